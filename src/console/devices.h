@@ -1,0 +1,92 @@
+// What a front end provides to the console. Each piece has a terminal
+// implementation (ncursesw, SDL2 audio, the system clocks) and a headless one
+// for tests (scripted keys, a virtual clock, recorded notes). Times are
+// seconds on the clock's own monotonic scale.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace zyran {
+
+class Screen;
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// One key press. Plain keys carry their character (Enter is 13, Backspace 8);
+// the keys the game gives a meaning to have kinds of their own.
+struct Key {
+    enum class Kind : uint8_t { Char, F1, F2, F3, Up, Other };
+    Kind kind = Kind::Char;
+    uint8_t ch = 0;
+
+    static Key Char(uint8_t c) { return Key{Kind::Char, c}; }
+    static Key Special(Kind k) { return Key{k, 0}; }
+    bool operator==(const Key&) const = default;
+};
+
+struct LocalTime {
+    int year = 1990;
+    int month = 1;
+    int day = 1;
+    double secondsSinceMidnight = 0;
+};
+
+// A tone for the speaker: `frequency` Hz from `start` for `duration` seconds.
+struct Tone {
+    double start = 0;
+    double duration = 0;
+    double frequency = 0;
+};
+
+// Time. Now() never jumps back.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double Now() = 0;
+    virtual LocalTime WallTime() = 0;
+};
+
+// The keyboard. Blocks (sleeping, never spinning) until a key arrives or
+// the clock reaches `deadline`; nothing at the deadline.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    virtual std::optional<Key> WaitKey(double deadline) = 0;
+};
+
+// Shows the screen model. Present() is called before every wait; a display
+// that changes by itself (blinking text) names its next change so that the
+// wait wakes for it.
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void Present(const Screen& screen) = 0;
+    virtual double NextRedraw() { return kForever; }
+};
+
+// The speaker: sounds each tone at its scheduled time.
+class SoundSink {
+public:
+    virtual ~SoundSink() = default;
+    virtual void Play(const Tone& tone) = 0;
+};
+
+// Random fractions 0 <= r < 1, seeded by the game.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void Seed(double seed) = 0;
+    virtual double Fraction() = 0;
+};
+
+struct Devices {
+    Clock& clock;
+    KeySource& keys;
+    Display& display;
+    SoundSink& sound;
+    RandomSource& random;
+};
+
+}  // namespace zyran

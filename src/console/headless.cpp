@@ -1,0 +1,110 @@
+#include "console/headless.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace zyran {
+namespace {
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+Headless::Headless() = default;
+
+void Headless::Type(std::string_view script) {
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] != '{') {
+            script_.push_back(Key::Char(static_cast<uint8_t>(script[i])));
+            continue;
+        }
+        size_t close = script.find('}', i);
+        if (close == std::string_view::npos) throw std::invalid_argument("unclosed { in key script");
+        std::string_view name = script.substr(i + 1, close - i - 1);
+        i = close;
+        if (name == "F1") Press(Key::Special(Key::Kind::F1));
+        else if (name == "F2") Press(Key::Special(Key::Kind::F2));
+        else if (name == "F3") Press(Key::Special(Key::Kind::F3));
+        else if (name == "UP") Press(Key::Special(Key::Kind::Up));
+        else if (name == "LEFT") Press(Key::Special(Key::Kind::Other));
+        else if (name.substr(0, 5) == "WAIT ") Wait(std::strtod(std::string(name.substr(5)).c_str(), nullptr));
+        else if (name == "{") Press(Key::Char('{'));
+        else throw std::invalid_argument("unknown key in script: " + std::string(name));
+    }
+}
+
+void Headless::Press(Key key) { script_.push_back(key); }
+void Headless::Wait(double seconds) { script_.push_back(Pause{seconds}); }
+
+void Headless::SetDate(int year, int month, int day) {
+    wallStart_ = WallTime();
+    wallStart_.year = year;
+    wallStart_.month = month;
+    wallStart_.day = day;
+    wallStartAt_ = now_;
+}
+
+void Headless::SetTimeOfDay(double seconds) {
+    wallStart_ = WallTime();
+    wallStart_.secondsSinceMidnight = seconds;
+    wallStartAt_ = now_;
+}
+
+void Headless::QueueRandom(std::vector<double> fractions) {
+    random_.queued.insert(random_.queued.end(), fractions.begin(), fractions.end());
+}
+
+double Headless::ScriptedRandom::Fraction() {
+    if (queued.empty()) return generator_.Fraction();
+    double r = queued.front();
+    queued.pop_front();
+    return r;
+}
+
+LocalTime Headless::WallTime() {
+    LocalTime t = wallStart_;
+    t.secondsSinceMidnight += now_ - wallStartAt_;
+    while (t.secondsSinceMidnight >= 86400) {
+        t.secondsSinceMidnight -= 86400;
+        if (++t.day > DaysIn(t.year, t.month)) {
+            t.day = 1;
+            if (++t.month > 12) {
+                t.month = 1;
+                ++t.year;
+            }
+        }
+    }
+    return t;
+}
+
+std::optional<Key> Headless::WaitKey(double deadline) {
+    if (recordStack_) {
+        volatile char marker = 0;
+        stack_.push_back(reinterpret_cast<uintptr_t>(&marker));
+    }
+    while (!script_.empty()) {
+        if (auto* key = std::get_if<Key>(&script_.front())) {
+            Key k = *key;
+            script_.pop_front();
+            return k;
+        }
+        auto& pause = std::get<Pause>(script_.front());
+        if (now_ + pause.seconds > deadline) {
+            pause.seconds -= deadline - now_;
+            now_ = deadline;
+            return std::nullopt;
+        }
+        now_ += pause.seconds;
+        script_.pop_front();
+    }
+    if (std::isinf(deadline)) throw ScriptEnded();
+    now_ = std::max(now_, deadline);
+    return std::nullopt;
+}
+
+}  // namespace zyran

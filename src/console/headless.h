@@ -1,0 +1,83 @@
+// The headless front end for tests: keys come from a script, the clock is
+// virtual (every wait returns at once with the time moved on), the date and
+// time of day are set by the test, random draws can be chosen, and the
+// speaker records its notes.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/devices.h"
+#include "console/random_source.h"
+
+namespace zyran {
+
+// Thrown when the game waits for a key and the script has none left: the
+// end of a scripted run.
+struct ScriptEnded : std::runtime_error {
+    ScriptEnded() : std::runtime_error("the key script has ended") {}
+};
+
+class Headless : public Clock, public KeySource, public Display, public SoundSink {
+public:
+    Headless();
+
+    Devices devices() { return Devices{*this, *this, *this, *this, random_}; }
+
+    // Keys: plain text is typed as it stands ("\r" is Enter); {F1} {F2} {F3}
+    // {UP} {LEFT} press those keys; {WAIT 2.5} lets 2.5 seconds pass.
+    void Type(std::string_view script);
+    void Press(Key key);
+    void Wait(double seconds);
+    bool KeysLeft() const { return !script_.empty(); }
+
+    // The wall clock: the virtual time runs on from here.
+    void SetDate(int year, int month, int day);
+    void SetTimeOfDay(double seconds);
+    // The next draws of RandomFraction, then the seeded generator's own.
+    void QueueRandom(std::vector<double> fractions);
+
+    const std::vector<Tone>& tones() const { return tones_; }
+    int presents() const { return presents_; }
+    // Where the stack stood at each key wait (for tests of the entry loop).
+    const std::vector<uintptr_t>& keyWaitStack() const { return stack_; }
+    void RecordStack(bool on) { recordStack_ = on; }
+
+    double Now() override { return now_; }
+    LocalTime WallTime() override;
+    std::optional<Key> WaitKey(double deadline) override;
+    void Present(const Screen&) override { ++presents_; }
+    void Play(const Tone& tone) override { tones_.push_back(tone); }
+
+private:
+    struct Pause {
+        double seconds;
+    };
+    using Item = std::variant<Key, Pause>;
+
+    class ScriptedRandom : public RandomSource {
+    public:
+        void Seed(double seed) override { generator_.Seed(seed); }
+        double Fraction() override;
+        std::deque<double> queued;
+
+    private:
+        SeededRandom generator_;
+    };
+
+    std::deque<Item> script_;
+    double now_ = 1000.0;
+    LocalTime wallStart_{1994, 3, 14, 15 * 3600.0};
+    double wallStartAt_ = 1000.0;
+    ScriptedRandom random_;
+    std::vector<Tone> tones_;
+    int presents_ = 0;
+    bool recordStack_ = false;
+    std::vector<uintptr_t> stack_;
+};
+
+}  // namespace zyran

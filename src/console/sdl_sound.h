@@ -1,0 +1,38 @@
+// The terminal's speaker: SDL2 audio playing the square-wave synthesis.
+// Without a sound device the game plays silently.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/devices.h"
+#include "console/square_synth.h"
+
+namespace zyran {
+
+class SdlSound : public SoundSink {
+public:
+    explicit SdlSound(Clock& clock);
+    ~SdlSound() override;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+
+    void Play(const Tone& tone) override;
+    bool HasDevice() const { return device_ != 0; }
+    // The driver in use ("alsa", "dummy", "disk", ...), empty when silent.
+    const std::string& driver() const { return driver_; }
+
+private:
+    static void Callback(void* self, uint8_t* stream, int bytes);
+
+    Clock& clock_;
+    SquareSynth synth_;
+    uint32_t device_ = 0;
+    std::string driver_;
+    // Clock time `anchorTime_` is sample `anchorSample_`; set anew whenever
+    // the speaker falls silent, so the two clocks never drift apart for long.
+    double anchorTime_ = 0;
+    int64_t anchorSample_ = 0;
+};
+
+}  // namespace zyran

@@ -1,0 +1,332 @@
+#include "console/terminal.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "console/cp437.h"
+
+namespace zyran {
+namespace {
+
+constexpr double kBlinkHalfPeriod = 0.5;
+
+// What a signal handler needs to give the terminal back: the shell's tty
+// modes and the terminfo strings that undo ours, prepared in advance since
+// a handler may only call write() and tcsetattr().
+struct Restore {
+    termios modes{};
+    bool haveModes = false;
+    char sequence[256] = {};
+    size_t sequenceLength = 0;
+    int stderrFd = -1;
+    int captureFd = -1;
+};
+Restore gRestore;
+
+void AppendCap(const char* name) {
+    char* cap = tigetstr(const_cast<char*>(name));
+    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+    size_t n = std::strlen(cap);
+    if (gRestore.sequenceLength + n >= sizeof gRestore.sequence) return;
+    std::memcpy(gRestore.sequence + gRestore.sequenceLength, cap, n);
+    gRestore.sequenceLength += n;
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end the run at once, without saving, as
+// breaking off the program always did; the terminal comes back first.
+void OnFatalSignal(int sig) {
+    WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.sequenceLength);
+    if (gRestore.haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.modes);
+    if (gRestore.stderrFd >= 0) dup2(gRestore.stderrFd, STDERR_FILENO);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw TerminalUnavailable("zyran47 needs a terminal: stdin and stdout must be a TTY");
+    std::setlocale(LC_ALL, "");
+    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+        const char* term = std::getenv("TERM");
+        throw TerminalUnavailable(std::string("zyran47: TERM=") + (term ? term : "(unset)") +
+                                  " has no terminfo entry; try TERM=xterm-256color");
+    }
+    del_curterm(cur_term);
+    gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
+
+    // Anything written to stderr while curses runs (the sound libraries
+    // print on a machine without a sound card) would land on the screen:
+    // keep it in a file and show it after the terminal is restored.
+    char capturePath[] = "/tmp/zyran47-stderr-XXXXXX";
+    captureFd_ = mkstemp(capturePath);
+    if (captureFd_ >= 0) {
+        unlink(capturePath);
+        savedStderr_ = dup(STDERR_FILENO);
+        dup2(captureFd_, STDERR_FILENO);
+    }
+    gRestore.stderrFd = savedStderr_;
+
+    curses_ = newterm(nullptr, stdout, stdin);
+    if (curses_ == nullptr) {
+        if (savedStderr_ >= 0) dup2(savedStderr_, STDERR_FILENO);
+        throw TerminalUnavailable("zyran47: the terminal cannot be set up");
+    }
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    // The Linux console sends F1-F3 as ESC O P..R.
+    define_key("\033OP", KEY_F(1));
+    define_key("\033OQ", KEY_F(2));
+    define_key("\033OR", KEY_F(3));
+    SetUpColors();
+
+    gRestore.sequenceLength = 0;
+    AppendCap("sgr0");
+    AppendCap("cnorm");
+    AppendCap("rmkx");
+    AppendCap("rmcup");
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+}
+
+Terminal::~Terminal() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    curs_set(1);
+    endwin();
+    delscreen(curses_);
+    if (savedStderr_ >= 0) {
+        dup2(savedStderr_, STDERR_FILENO);
+        std::string errors = CapturedErrors();
+        WriteAll(STDERR_FILENO, errors.data(), errors.size());
+        close(savedStderr_);
+    }
+    if (captureFd_ >= 0) close(captureFd_);
+}
+
+std::string Terminal::CapturedErrors() const {
+    std::string text;
+    if (captureFd_ < 0) return text;
+    char buffer[4096];
+    for (off_t offset = 0;;) {
+        ssize_t n = pread(captureFd_, buffer, sizeof buffer, offset);
+        if (n <= 0 || text.size() > (1 << 16)) break;
+        text.append(buffer, static_cast<size_t>(n));
+        offset += n;
+    }
+    return text;
+}
+
+void Terminal::SetUpColors() {
+    if (!has_colors() || start_color() != OK) return;
+    if (COLORS >= 256 && COLOR_PAIRS >= 128)
+        depth_ = ColorDepth::Palette256;
+    else if (COLORS >= 16 && COLOR_PAIRS >= 128)
+        depth_ = ColorDepth::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        depth_ = ColorDepth::Eight;
+    else
+        return;
+    int fgs = depth_ == ColorDepth::Eight ? 8 : 16;
+    assume_default_colors(TerminalColor(7, depth_), TerminalColor(0, depth_));
+    for (int fg = 0; fg < fgs; ++fg)
+        for (int bg = 0; bg < 8; ++bg) {
+            int pair = PairNumber(fg, bg, depth_);
+            if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(TerminalColor(fg, depth_)),
+                                     static_cast<short>(TerminalColor(bg, depth_)));
+        }
+}
+
+double Terminal::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+LocalTime Terminal::WallTime() {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local {};
+    localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9};
+}
+
+bool Terminal::BlinkShown() const {
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return std::fmod(now, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
+}
+
+double Terminal::NextRedraw() {
+    if (!hasBlink_) return kForever;
+    return (std::floor(Now() / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
+}
+
+Terminal::Drawn Terminal::Look(const Cell& cell, bool blinkShown) const {
+    bool blinking = cell.fg >= 16;
+    int fg = cell.fg & 15;
+    Drawn look;
+    char32_t glyph = blinking && !blinkShown ? U' ' : Cp437ToUnicode(cell.ch);
+    look.ch = unicode_ ? glyph : static_cast<char32_t>(blinking && !blinkShown ? ' ' : Cp437ToAscii(cell.ch));
+    if (depth_ == ColorDepth::Mono) {
+        look.pair = 0;
+        look.attrs = (fg == 0 && cell.bg != 0) ? A_REVERSE : (fg >= 8 ? A_BOLD : A_NORMAL);
+        return look;
+    }
+    look.pair = static_cast<short>(PairNumber(fg, cell.bg, depth_));
+    look.attrs = depth_ == ColorDepth::Eight && fg >= 8 ? A_BOLD : A_NORMAL;
+    return look;
+}
+
+void Terminal::ShowTooSmall() {
+    erase();
+    attrset(A_NORMAL);
+    char notice[160];
+    std::snprintf(notice, sizeof notice, "ZYRAN-47 needs a terminal of 80x25; this one is %dx%d.", COLS, LINES);
+    mvaddnstr(0, 0, notice, COLS);
+    mvaddnstr(1, 0, "Please make the window larger.", COLS);
+    curs_set(0);
+    refresh();
+}
+
+void Terminal::Redraw(const Screen& screen, bool full) {
+    bool blinkShown = BlinkShown();
+    if (full) {
+        erase();
+        for (Drawn& d : shown_) d = Drawn{};
+        clearok(curscr, TRUE);
+    }
+    hasBlink_ = false;
+    for (int row = 1; row <= kScreenRows; ++row) {
+        for (int col = 1; col <= kScreenCols; ++col) {
+            const Cell& cell = screen.At(row, col);
+            hasBlink_ |= cell.fg >= 16;
+            Drawn look = Look(cell, blinkShown);
+            Drawn& was = shown_[(row - 1) * kScreenCols + (col - 1)];
+            if (look == was) continue;
+            was = look;
+            wchar_t text[2] = {static_cast<wchar_t>(look.ch), 0};
+            cchar_t c;
+            setcchar(&c, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
+            mvadd_wch(originRow_ + row - 1, originCol_ + col - 1, &c);
+        }
+    }
+    lastBlinkShown_ = blinkShown;
+    if (screen.CursorShown()) {
+        move(originRow_ + screen.CursorRow() - 1, originCol_ + screen.CursorCol() - 1);
+        curs_set(1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+void Terminal::Present(const Screen& screen) {
+    lastScreen_ = &screen;
+    if (resized_) {
+        resized_ = false;
+        tooSmall_ = LINES < kScreenRows || COLS < kScreenCols;
+        if (tooSmall_) {
+            ShowTooSmall();
+            return;
+        }
+        originRow_ = (LINES - kScreenRows) / 2;
+        originCol_ = (COLS - kScreenCols) / 2;
+        Redraw(screen, true);
+        shownVersion_ = screen.Version();
+        return;
+    }
+    if (tooSmall_) return;
+    if (screen.Version() == shownVersion_ && (!hasBlink_ || BlinkShown() == lastBlinkShown_)) return;
+    Redraw(screen, false);
+    shownVersion_ = screen.Version();
+}
+
+void Terminal::FoldResizes() {
+    // A window being dragged sends a burst of resizes: draw once for all.
+    resized_ = true;
+    timeout(30);
+    for (;;) {
+        wint_t wch = 0;
+        int status = get_wch(&wch);
+        if (status == ERR) break;
+        if (status == KEY_CODE_YES && wch == KEY_RESIZE) continue;
+        if (auto key = Translate(status, wch)) pending_.push_back(*key);
+    }
+}
+
+std::optional<Key> Terminal::Translate(int status, wint_t wch) {
+    if (status == KEY_CODE_YES) {
+        switch (wch) {
+            case KEY_F(1): return Key::Special(Key::Kind::F1);
+            case KEY_F(2): return Key::Special(Key::Kind::F2);
+            case KEY_F(3): return Key::Special(Key::Kind::F3);
+            case KEY_UP: return Key::Special(Key::Kind::Up);
+            case KEY_BACKSPACE: return Key::Char(8);
+            case KEY_ENTER: return Key::Char(13);
+            case KEY_RESIZE: return std::nullopt;
+            default: return Key::Special(Key::Kind::Other);
+        }
+    }
+    if (wch == 10 || wch == 13) return Key::Char(13);
+    if (wch == 127 || wch == 8) return Key::Char(8);
+    if (wch < 128) return Key::Char(static_cast<uint8_t>(wch));
+    return Key::Special(Key::Kind::Other);
+}
+
+std::optional<Key> Terminal::WaitKey(double deadline) {
+    if (!pending_.empty()) {
+        Key key = pending_.front();
+        pending_.pop_front();
+        return key;
+    }
+    int ms = -1;
+    if (!std::isinf(deadline)) {
+        double left = deadline - Now();
+        if (left <= 0) return std::nullopt;
+        ms = static_cast<int>(std::ceil(left * 1000));
+    }
+    timeout(ms);
+    wint_t wch = 0;
+    int status = get_wch(&wch);
+    if (status == ERR) return std::nullopt;
+    if (status == KEY_CODE_YES && wch == KEY_RESIZE) {
+        FoldResizes();
+        if (lastScreen_) Present(*lastScreen_);
+        return std::nullopt;
+    }
+    return Translate(status, wch);
+}
+
+}  // namespace zyran

@@ -1,0 +1,22 @@
+// Choosing terminal colours for the PC's sixteen.
+#pragma once
+
+namespace zyran {
+
+// How many colours the terminal offers, as the drawing uses them.
+enum class ColorDepth { Mono, Eight, Sixteen, Palette256 };
+
+// The palette entry (16-255) nearest the PC's own colour 0-15, so that
+// brown stays brown on terminals whose first sixteen entries are themed.
+int NearestPaletteEntry(int pcColor);
+
+// The terminal colour number for a PC colour 0-15 at a depth; with eight
+// colours bright foregrounds come through bold, so this gives the dim one.
+int TerminalColor(int pcColor, ColorDepth depth);
+
+// A colour pair number for a foreground 0-15 and background 0-7 that fits
+// the terminal's pairs; pair 0 is fixed to white on black, so the numbering
+// gives (7, 0) the number 0.
+int PairNumber(int fg, int bg, ColorDepth depth);
+
+}  // namespace zyran

@@ -1,0 +1,46 @@
+// The running game: its console, its state and its tunes, and the shape of
+// its screens. Every screen is an entry that returns the entry to run next;
+// one loop runs them, so no call chain grows however long the player plays.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "console/console.h"
+#include "game/game_state.h"
+#include "present/tunes.h"
+
+namespace zyran {
+
+struct Game;
+
+// The entry to run next; an empty one ends the program.
+struct Next {
+    using Entry = Next (*)(Game&);
+    Entry entry = nullptr;
+};
+
+// A failure that stops the program: the report names the file and the cause.
+struct FatalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Game {
+    Game(Console& console, std::string directory = ".")
+        : console(console), tunes(console), directory(std::move(directory)) {}
+
+    Console& console;
+    GameState state;
+    Tunes tunes;
+    // Where the save file lives: the current directory when played.
+    std::string directory;
+    int exitStatus = 0;
+    // Set when the save file could not be read at start-up (not a missing file).
+    std::string loadFailure;
+    bool createdSaveFile = false;
+};
+
+// Runs entries from `first` until one ends the program; returns the exit status.
+int RunGame(Game& game, Next first);
+
+}  // namespace zyran

@@ -1,0 +1,66 @@
+#include "game/loading.h"
+
+#include "game/dialer.h"
+#include "game/game.h"
+#include "game/save_file.h"
+#include "present/prompts.h"
+
+namespace zyran {
+namespace {
+
+// What follows a load. The welcome screens come later; until then the
+// game screen follows at once, and a file that cannot be read stops here.
+Next AfterLoading(Game& game) {
+    if (!game.loadFailure.empty()) throw FatalError(game.loadFailure);
+    return Next{StartGameScreen};
+}
+
+}  // namespace
+
+Next LoadingStep(Game& game) {
+    Console& con = game.console;
+    con.SetColors(0, 15);
+    con.MoveCursor(2, 1);
+    PrintRule(con, ' ');
+    PrintRule(con, ' ');
+    con.MoveCursor(2, 1);
+    con.PrintLine("Loading Data...");
+    return LoadGame(game);
+}
+
+Next LoadGame(Game& game) {
+    Console& con = game.console;
+    std::string report;
+    switch (ReadSaveFile(game.directory, game.state, report)) {
+        case SaveRead::Missing:
+            // A file just written that cannot be found again would send us
+            // round for ever.
+            if (game.createdSaveFile)
+                throw FatalError(std::string(kSaveFileName) + ": written but cannot be found again");
+            return CreateSaveFile(game);
+        case SaveRead::Failed:
+            game.loadFailure = report;
+            return Next{AfterLoading};
+        case SaveRead::Loaded:
+            break;
+    }
+    con.MoveCursor(2, 1);
+    con.PrintLine();
+    return Next{AfterLoading};
+}
+
+Next CreateSaveFile(Game& game) {
+    Console& con = game.console;
+    con.SetColors(0, 15);
+    con.MoveCursor(2, 1);
+    PrintMarkup(con, "Data file (ZYRAN47.DAT) not found!");
+    std::string failure = WriteSaveFile(game.directory, NewSavedGame());
+    if (!failure.empty()) throw FatalError(failure);
+    game.createdSaveFile = true;
+    PrintMarkup(con, "A new one is being created...");
+    con.MoveCursor(2, 1);
+    con.PrintLine();
+    return Next{LoadingStep};
+}
+
+}  // namespace zyran

@@ -1,0 +1,15 @@
+// Loading the saved game at start-up, and creating a new save file when
+// there is none.
+#pragma once
+
+namespace zyran {
+
+struct Game;
+struct Next;
+
+// Blanks rows 2 and 3, shows "Loading Data..." and loads the game.
+Next LoadingStep(Game& game);
+Next LoadGame(Game& game);
+Next CreateSaveFile(Game& game);
+
+}  // namespace zyran

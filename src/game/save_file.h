@@ -1,0 +1,50 @@
+// The save file: six lines of text with CR LF line ends, texts in double
+// quotes, numbers bare.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/game_state.h"
+
+namespace zyran {
+
+inline constexpr char kSaveFileName[] = "ZYRAN47.DAT";
+
+// The six saved items, in the order of the file.
+struct SavedGame {
+    std::string date;
+    float lunaFlag = 0;
+    float guestUsedFlag = 0;
+    float sessionCount = 0;
+    std::string boxMessage;
+    std::string boxCode;
+};
+
+SavedGame NewSavedGame();
+SavedGame SavedFields(const GameState& state, std::string date);
+
+// The file's exact text. A double quote has no stored form: an apostrophe
+// stands in its place, so that what is written reads back the same.
+std::string SaveFileText(const SavedGame& saved);
+
+// Reads the items in order into `state`. Items read before a failure stay
+// read. Returns the failure's report ("ZYRAN47.DAT: ..."), empty when all
+// six were read.
+std::string ReadSaveText(std::string_view text, GameState& state);
+
+enum class SaveRead { Loaded, Missing, Failed };
+
+// Reads `directory`/ZYRAN47.DAT into `state`; `report` names a failure.
+SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::string& report);
+
+// Writes a temporary file beside the old one and renames it over it, so a
+// failed write leaves the old save whole. Returns the failure's report,
+// empty on success.
+std::string WriteSaveFile(const std::string& directory, const SavedGame& saved);
+
+// Deletes the save file. A file that is already gone counts as deleted.
+// Returns the failure's report, empty on success.
+std::string DeleteSaveFile(const std::string& directory);
+
+}  // namespace zyran
