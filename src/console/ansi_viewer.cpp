@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kSauceSize = 128;
 constexpr size_t kCommentLine = 64;
 constexpr size_t kMaxArtBytes = 1 << 20;
-constexpr size_t kMaxSequence = 64;
+constexpr size_t kMaxParams = 16;
 // ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white)
 // as PC colours.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -53,6 +53,7 @@ public:
     }
 
     int Row() const { return row_; }
+    int Col() const { return col_; }
 
 private:
     uint8_t Fg() const {
@@ -88,12 +89,12 @@ private:
         if (bytes[i] != '[') return i;
         std::vector<int> params;
         int current = -1;
-        for (++i; i < bytes.size() && i - start < kMaxSequence; ++i) {
+        for (++i; i < bytes.size(); ++i) {
             char c = bytes[i];
             if (c >= '0' && c <= '9') {
                 current = std::min((current < 0 ? 0 : current) * 10 + (c - '0'), 9999);
             } else if (c == ';') {
-                params.push_back(current);
+                if (params.size() < kMaxParams) params.push_back(current);
                 current = -1;
             } else if (c >= 0x40 && c <= 0x7E) {
                 params.push_back(current);
@@ -202,7 +203,7 @@ void RenderAnsi(Screen& screen, std::string_view bytes, const std::function<void
     writer.Write(ArtBody(bytes));
     screen.SetColors(fg, bg);
     int row = std::clamp(writer.Row(), screen.ViewTop(), screen.ViewBottom());
-    screen.MoveCursor(row, 1);
+    screen.MoveCursor(row, writer.Col());
 }
 
 ArtFile LoadArtFile(const std::string& directory, std::string_view name) {
