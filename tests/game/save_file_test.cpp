@@ -1,0 +1,175 @@
+#include "game/save_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "support/headless_game.h"
+
+namespace zyran {
+namespace {
+
+using testing::TempDir;
+
+const std::string kNewFile = "\"Never\"\r\n0\r\n0\r\n0\r\n\"Welcome: MAILBOX 21\"\r\n\"||||\"\r\n";
+
+TEST(SaveFile, NewFileText) { EXPECT_EQ(SaveFileText(NewSavedGame()), kNewFile); }
+
+TEST(SaveFile, NumbersAreBareAndTextsQuotedWithCrLf) {
+    SavedGame saved{"03-14-1994", 8, 0, 10, "Gone fishing, back soon", "4910"};
+    EXPECT_EQ(SaveFileText(saved),
+              "\"03-14-1994\"\r\n8\r\n0\r\n10\r\n\"Gone fishing, back soon\"\r\n\"4910\"\r\n");
+    saved.sessionCount = -3;
+    EXPECT_NE(SaveFileText(saved).find("\r\n-3\r\n"), std::string::npos);
+}
+
+TEST(SaveFile, WhatIsWrittenReadsBackTheSame) {
+    SavedGame saved{"12-31-1999", 8, 8, 3, "Hi, it's \"me\" {here}", "\\?/`"};
+    GameState state;
+    ASSERT_EQ(ReadSaveText(SaveFileText(saved), state), "");
+    EXPECT_EQ(state.lastPlayDate, "12-31-1999");
+    EXPECT_EQ(state.lunaFlag, 8);
+    EXPECT_EQ(state.guestUsedFlag, 8);
+    EXPECT_EQ(state.sessionCount, 3);
+    // A double quote has no stored form: an apostrophe stands in for it.
+    EXPECT_EQ(state.boxMessage, "Hi, it's 'me' {here}");
+    EXPECT_EQ(state.boxCode, "\\?/`");
+    GameState again;
+    ASSERT_EQ(ReadSaveText(SaveFileText(SavedFields(state, state.lastPlayDate)), again), "");
+    EXPECT_EQ(again.boxMessage, state.boxMessage);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string date;
+    float session;
+    std::string message;
+    std::string code;
+};
+
+TEST(SaveFile, ReadingRules) {
+    const ReadCase kCases[] = {
+        {"plain", kNewFile, "Never", 0, "Welcome: MAILBOX 21", "||||"},
+        {"bare LF and blank lines", "\"d\"\n\n 1\n2\n  3\n\"m\"\n\"c\"", "d", 3, "m", "c"},
+        {"unquoted texts end at a comma", "d,1,2,3,msg, code\r\n", "d", 3, "msg", "code"},
+        {"unquoted text loses trailing blanks", "d  \r\n1\r\n2\r\n3\r\nm  \r\nc\r\n", "d", 3, "m", "c"},
+        {"text after a closing quote is skipped", "\"d\"junk\r\n0\r\n0\r\n5\r\n\"m\" x,\"c\"\r\n", "d", 5, "m", "c"},
+        {"a comma inside quotes stays", "\"d\"\r\n0\r\n0\r\n1\r\n\"a, b\"\r\n\"c\"\r\n", "d", 1, "a, b", "c"},
+        {"lines after the sixth are never read", kNewFile + "garbage\r\n\x01\x02", "Never", 0,
+         "Welcome: MAILBOX 21", "||||"},
+        {"numbers may be signed or have a fraction", "\"d\"\r\n+8\r\n-0\r\n2.5e1\r\n\"m\"\r\n\"c\"\r\n", "d", 25,
+         "m", "c"},
+        {"an empty quoted text", "\"\"\r\n0\r\n0\r\n0\r\n\"\"\r\n\"\"\r\n", "", 0, "", ""},
+    };
+    for (const ReadCase& c : kCases) {
+        GameState state;
+        EXPECT_EQ(ReadSaveText(c.text, state), "") << c.name;
+        EXPECT_EQ(state.lastPlayDate, c.date) << c.name;
+        EXPECT_EQ(state.sessionCount, c.session) << c.name;
+        EXPECT_EQ(state.boxMessage, c.message) << c.name;
+        EXPECT_EQ(state.boxCode, c.code) << c.name;
+    }
+}
+
+struct FailCase {
+    std::string text;
+    std::string report;
+};
+
+TEST(SaveFile, BrokenFilesFailWithAReportNamingTheFile) {
+    const FailCase kCases[] = {
+        {"", "ZYRAN47.DAT: unexpected end of file after 0 items"},
+        {"\r\n  \r\n", "ZYRAN47.DAT: unexpected end of file after 0 items"},
+        {"\"Never\"\r\n0\r\n", "ZYRAN47.DAT: unexpected end of file after 2 items"},
+        {"\"Never\"\r\n0\r\n0\r\n0\r\n\"Welcome", "ZYRAN47.DAT: line 5: the box message has no closing quote"},
+        {"\"Never\"\r\nabc\r\n0\r\n0\r\n\"m\"\r\n\"c\"\r\n", "ZYRAN47.DAT: line 2: the Luna flag is not a number: \"abc\""},
+        {"\"Never\"\r\n0\r\n0\r\n1e99\r\n\"m\"\r\n\"c\"\r\n", "ZYRAN47.DAT: line 4: the session count is too large: 1e99"},
+        {"\"Never\"\r\n0\r\n0x10\r\n0\r\n\"m\"\r\n\"c\"\r\n",
+         "ZYRAN47.DAT: line 3: the guest flag is not a number: \"0x10\""},
+        {"\"Never\"\r\n0\r\n0\r\n" + std::string(100, '9') + "\r\n\"m\"\r\n\"c\"\r\n",
+         "ZYRAN47.DAT: line 4: the session count is not a number: \"" + std::string(40, '9') + "\""},
+        {"\"Never\"\r\n0\r\n0\r\n0\r\n\"" + std::string(70000, 'x') + "\"\r\n\"c\"\r\n",
+         "ZYRAN47.DAT: line 5: the box message is too long"},
+        {"\"Never\"\r\n\x80\xff\r\n", "ZYRAN47.DAT: line 2: the Luna flag is not a number: \"??\""},
+    };
+    for (const FailCase& c : kCases) {
+        GameState state;
+        EXPECT_EQ(ReadSaveText(c.text, state), c.report) << c.text.substr(0, 60);
+    }
+}
+
+TEST(SaveFile, ItemsReadBeforeAFailureStayRead) {
+    GameState state;
+    EXPECT_NE(ReadSaveText("\"01-02-1993\"\r\n8\r\n0\r\n", state), "");
+    EXPECT_EQ(state.lastPlayDate, "01-02-1993");
+    EXPECT_EQ(state.lunaFlag, 8);
+    EXPECT_EQ(state.sessionCount, 0);
+}
+
+TEST(SaveFile, FilesOnDisk) {
+    TempDir dir;
+    GameState state;
+    std::string report;
+    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Missing);
+    ASSERT_EQ(WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 8, 4, "msg", "1234"}), "");
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT"), "\"05-06-1996\"\r\n0\r\n8\r\n4\r\n\"msg\"\r\n\"1234\"\r\n");
+    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Loaded);
+    EXPECT_EQ(state.sessionCount, 4);
+    // Nothing of the temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(DeleteSaveFile(dir.path()), "");
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+    // Already gone counts as deleted.
+    EXPECT_EQ(DeleteSaveFile(dir.path()), "");
+    std::filesystem::create_directory(dir.File("ZYRAN47.DAT"));
+    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Failed);
+    EXPECT_EQ(report, "ZYRAN47.DAT: not a file");
+}
+
+TEST(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    TempDir dir;
+    dir.Write("ZYRAN47.DAT", kNewFile);
+    chmod(dir.path().c_str(), 0500);
+    std::string report = WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 0, 4, "m", "c"});
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: ", 0), 0u) << report;
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
+}
+
+TEST(SaveFile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
+    TempDir dir;
+    dir.Write("ZYRAN47.DAT", kNewFile);
+    // A file size limit makes every write past 8 bytes fail, as a full disk
+    // would, and works for root too.
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 8;
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    std::string report = WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 0, 4, "a long message", "c"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(SaveFile, SavingKeepsTheOldFilesPermissions) {
+    TempDir dir;
+    dir.Write("ZYRAN47.DAT", kNewFile);
+    chmod(dir.File("ZYRAN47.DAT").c_str(), 0640);
+    ASSERT_EQ(WriteSaveFile(dir.path(), NewSavedGame()), "");
+    struct stat info {};
+    stat(dir.File("ZYRAN47.DAT").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+}  // namespace zyran
