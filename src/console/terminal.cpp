@@ -299,9 +299,30 @@ std::optional<Key> Terminal::Translate(int status, wint_t wch) {
             default: return Key::Special(Key::Kind::Other);
         }
     }
+    if (wch == 27) return SwallowSequence();
     if (wch == 10 || wch == 13) return Key::Char(13);
     if (wch == 127 || wch == 8) return Key::Char(8);
     if (wch < 128) return Key::Char(static_cast<uint8_t>(wch));
+    return Key::Special(Key::Kind::Other);
+}
+
+// An escape sequence that curses did not know (a paste bracket, a key of
+// another terminal) arrives as ESC and plain characters: take it whole as
+// one unknown key, so none of it is typed into a line.
+Key Terminal::SwallowSequence() {
+    timeout(0);
+    wint_t wch = 0;
+    int status = get_wch(&wch);
+    if (status == ERR) return Key::Char(27);
+    if (status != OK || (wch != '[' && wch != 'O')) {
+        if (auto key = Translate(status, wch)) pending_.push_back(*key);
+        return Key::Char(27);
+    }
+    bool csi = wch == '[';
+    for (int taken = 0; taken < 64; ++taken) {
+        if (get_wch(&wch) != OK) break;
+        if (!csi || (wch >= 0x40 && wch <= 0x7E)) break;
+    }
     return Key::Special(Key::Kind::Other);
 }
 

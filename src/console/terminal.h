@@ -55,6 +55,7 @@ private:
     Drawn Look(const Cell& cell, bool blinkShown) const;
     std::optional<Key> Translate(int status, wint_t wch);
     void FoldResizes();
+    Key SwallowSequence();
     bool BlinkShown() const;
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

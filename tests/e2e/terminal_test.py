@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real binary in tmux: what only a real terminal shows.
+
+Usage: terminal_test.py path/to/zyran47
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BINARY = None
+NEW_FILE = b'"Never"\r\n0\r\n0\r\n0\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n'
+
+
+class Pane:
+    """The game running in a detached tmux session of its own."""
+
+    def __init__(self, workdir, width=80, height=25, term="tmux-256color", env=None, interactive=False):
+        self.workdir = workdir
+        self.socket = "zyran-e2e-%d-%d" % (os.getpid(), int(time.time() * 1e6))
+        extra = " ".join("%s=%s" % kv for kv in (env or {}).items())
+        script = (
+            # The shell outlives a Ctrl-C to write down how the game ended.
+            'trap : INT; cd "%s"; TERM=%s %s "%s"; echo "$?" > exit-status; stty -a > stty-after; sleep 600'
+            % (workdir, term, extra, BINARY)
+        )
+        if interactive:
+            # A shell with job control, for Ctrl-Z and fg.
+            self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "game",
+                      "env PS1='$ ' bash --norc --noprofile -i")
+            self.wait_for(lambda rows: rows[0].startswith("$"))
+            self.literal(script.replace("; sleep 600", ""))
+            self.keys("Enter")
+        else:
+            self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "game", script)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                              check=True, capture_output=True, text=True).stdout
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "game", *keys)
+
+    def literal(self, text):
+        self.tmux("send-keys", "-t", "game", "-l", "--", text)
+
+    def hex(self, *codes):
+        self.tmux("send-keys", "-t", "game", "-H", *codes)
+
+    def text(self):
+        return self.tmux("capture-pane", "-p", "-t", "game").split("\n")
+
+    def styled(self):
+        return self.tmux("capture-pane", "-p", "-e", "-t", "game").split("\n")
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "game", "-x", str(width), "-y", str(height))
+
+    def wait_for(self, predicate, timeout=5.0):
+        deadline = time.time() + timeout
+        while True:
+            rows = self.text()
+            if predicate(rows):
+                return rows
+            if time.time() > deadline:
+                raise AssertionError("timed out; screen was:\n" + "\n".join(rows))
+            time.sleep(0.05)
+
+    def wait_row(self, row, text, timeout=5.0):
+        return self.wait_for(lambda rows: len(rows) >= row and text in rows[row - 1], timeout)
+
+    def exit_status(self, timeout=5.0):
+        path = os.path.join(self.workdir, "exit-status")
+        deadline = time.time() + timeout
+        while not (os.path.exists(path) and os.path.getsize(path) > 0):
+            if time.time() > deadline:
+                raise AssertionError("the game did not end; screen:\n" + "\n".join(self.text()))
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(path) as f:
+            return int(f.read().strip())
+
+    def stty_after(self):
+        with open(os.path.join(self.workdir, "stty-after")) as f:
+            return f.read()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def sgr_before(styled_row, text):
+    """The SGR parameters in force where `text` starts on a styled row."""
+    at = styled_row.find(text)
+    assert at >= 0, styled_row
+    codes = re.findall(r"\x1b\[([0-9;]*)m", styled_row[:at])
+    return codes[-1] if codes else ""
+
+
+class TerminalTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="zyran-e2e-")
+        self.panes = []
+
+    def tearDown(self):
+        for pane in self.panes:
+            pane.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def start(self, **kwargs):
+        pane = Pane(self.dir, **kwargs)
+        self.panes.append(pane)
+        return pane
+
+    def assertTerminalRestored(self, pane):
+        modes = pane.stty_after().split()
+        self.assertIn("icanon", modes)
+        self.assertIn("echo", modes)
+
+    def test_first_start_dial_help_and_quit(self):
+        pane = self.start()
+        rows = pane.wait_row(23, "Press Any Key")
+        self.assertEqual(rows[1], "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            self.assertEqual(f.read(), NEW_FILE)
+        styled = pane.styled()
+        self.assertEqual(sgr_before(styled[1], "ZYRAN-47"), "38;5;227")  # yellow
+        self.assertEqual(sgr_before(styled[1], "Tobin"), "38;5;124")  # red
+        self.assertIn("48;5;37", sgr_before(styled[22], "Press") + ";" + styled[22][:40])  # cyan
+
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("446-4001")
+        pane.keys("Enter")
+        rows = pane.wait_row(6, "duh.. its busy.")
+        self.assertEqual(rows[3], "Call:  446-4001")
+        self.assertEqual(sgr_before(pane.styled()[5], "duh"), "38;5;231")  # bright white
+
+        pane.keys("x", "F1")
+        rows = pane.wait_row(4, "Command Summary:")
+        self.assertEqual(rows[14], "              Press any key:")
+        pane.keys("x")
+        pane.wait_row(23, "Press Any Key")
+        # F3 repeats the last entry, HELP.
+        pane.keys("x", "F3")
+        pane.wait_row(4, "Command Summary:")
+        pane.keys("x")
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.literal("quit")
+        pane.keys("Enter")
+        rows = pane.wait_row(4, "Thanks for playing! Your game is saved as ZYRAN47.DAT")
+        self.assertEqual(rows[4], "         Delete that file to start a new game.")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertTerminalRestored(pane)
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            saved = f.read()
+        self.assertRegex(saved, rb'^"\d\d-\d\d-\d{4}"\r\n0\r\n0\r\n0\r\n"Welcome: MAILBOX 21"\r\n"\|\|\|\|"\r\n$')
+        self.assertEqual(saved[1:11], time.strftime("%m-%d-%Y").encode())
+
+    def test_f2_saves_and_the_up_arrow_redials(self):
+        pane = self.start()
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.keys("Up")
+        pane.wait_row(4, "Call:  000-0000")
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x", "F2")
+        pane.wait_row(4, "Thanks for playing!")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+
+    def test_linux_console_function_keys(self):
+        pane = self.start(term="linux")
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.hex("1b", "4f", "50")  # ESC O P, the Linux console's F1
+        pane.wait_row(4, "Command Summary:")
+
+    def test_only_printable_characters_reach_the_line(self):
+        pane = self.start()
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.hex("1b", "5b", "32", "30", "30", "7e")  # a bracketed-paste start
+        pane.hex("07", "01")
+        pane.literal("ab")
+        pane.keys("BSpace")
+        pane.literal("c")
+        rows = pane.wait_row(4, "Call:  ac")
+        self.assertEqual(rows[3], "Call:  ac")
+
+    def test_blinking_text_blinks(self):
+        pane = self.start()
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("12")
+        pane.keys("Enter")
+        pane.wait_row(6, "Invalid number")
+        seen = set()
+        deadline = time.time() + 2.5
+        while time.time() < deadline and len(seen) < 2:
+            seen.add("Invalid number" in pane.text()[5])
+            time.sleep(0.1)
+        self.assertEqual(seen, {True, False})
+
+    def test_ctrl_c_ends_at_once_without_saving_and_restores_the_terminal(self):
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
+            f.write(NEW_FILE.replace(b"\r\n0\r\n0\r\n0", b"\r\n0\r\n0\r\n4"))
+        pane = self.start()
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.keys("C-c")
+        self.assertEqual(pane.exit_status(), 130)
+        self.assertTerminalRestored(pane)
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            self.assertIn(b"\r\n4\r\n", f.read())
+
+    def test_ctrl_z_suspends_and_resuming_redraws(self):
+        pane = self.start(interactive=True)
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("555")
+        pane.keys("C-z")
+        pane.wait_for(lambda rows: any("Stopped" in r for r in rows))
+        pane.literal("fg")
+        pane.keys("Enter")
+        rows = pane.wait_row(4, "Call:  555")
+        self.assertEqual(rows[1], "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
+        pane.literal("-1234")
+        pane.keys("Enter")
+        rows = pane.wait_for(lambda rows: rows[19].strip() != "")
+        self.assertEqual(rows[3], "Call:  555-1234")
+
+    def test_a_broken_save_file_is_reported_after_the_terminal_is_restored(self):
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
+            f.write(b'"12-01-1994"\r\n0\r\n')
+        pane = self.start()
+        self.assertEqual(pane.exit_status(), 1)
+        self.assertTerminalRestored(pane)
+        rows = pane.text()
+        self.assertTrue(any("zyran47: ZYRAN47.DAT: unexpected end of file after 2 items" in r for r in rows), rows)
+
+    def test_small_terminal_shows_a_notice_until_resized(self):
+        pane = self.start(width=60, height=20)
+        pane.wait_row(1, "ZYRAN-47 needs a terminal of 80x25; this one is 60x20.")
+        pane.resize(80, 25)
+        rows = pane.wait_row(23, "Press Any Key")
+        self.assertEqual(rows[1], "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
+
+    def test_large_terminal_centres_the_screen(self):
+        pane = self.start(width=100, height=31)
+        rows = pane.wait_row(26, "Press Any Key")
+        self.assertEqual(rows[4].rstrip(), " " * 19 + "ZYRAN-47 by Tobin Marsk of Quorbyte Games")
+        self.assertEqual(rows[25].index("Press Any Key"), 10 + 33)
+
+    def test_no_sound_device_keeps_the_screen_clean(self):
+        pane = self.start(env={"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "hw:99"})
+        rows = pane.wait_row(23, "Press Any Key")
+        self.assertEqual([r for r in rows[2:22] if r.strip()], [])
+
+
+class WithoutATerminal(unittest.TestCase):
+    def test_not_a_tty(self):
+        result = subprocess.run([BINARY], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(len(result.stderr.strip().split("\n")), 1)
+        self.assertIn("needs a terminal", result.stderr)
+
+    def test_unknown_term(self):
+        workdir = tempfile.mkdtemp(prefix="zyran-e2e-")
+        try:
+            pane = Pane(workdir, term="no-such-terminal")
+            try:
+                self.assertEqual(pane.exit_status(), 2)
+                rows = pane.text()
+                self.assertTrue(any("TERM=no-such-terminal has no terminfo entry" in r for r in rows), rows)
+            finally:
+                pane.close()
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
