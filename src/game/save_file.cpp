@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -32,6 +33,17 @@ std::string Quoted(std::string text) {
 }
 
 bool LineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The number as the console prints it, unless that form would read back as
+// another value (a loaded number past seven digits): then enough digits to
+// keep it exactly, so saving never changes a number.
+std::string SavedNumber(float value) {
+    std::string digits = NumberDigits(value);
+    if (std::strtof(digits.c_str(), nullptr) == value) return digits;
+    char exact[32];
+    std::snprintf(exact, sizeof exact, "%.9G", static_cast<double>(value));
+    return exact;
+}
 
 class ItemReader {
 public:
@@ -140,9 +152,9 @@ SavedGame SavedFields(const GameState& state, std::string date) {
 std::string SaveFileText(const SavedGame& saved) {
     std::string text;
     text += Quoted(saved.date) + "\r\n";
-    text += NumberDigits(saved.lunaFlag) + "\r\n";
-    text += NumberDigits(saved.guestUsedFlag) + "\r\n";
-    text += NumberDigits(saved.sessionCount) + "\r\n";
+    text += SavedNumber(saved.lunaFlag) + "\r\n";
+    text += SavedNumber(saved.guestUsedFlag) + "\r\n";
+    text += SavedNumber(saved.sessionCount) + "\r\n";
     text += Quoted(saved.boxMessage) + "\r\n";
     text += Quoted(saved.boxCode) + "\r\n";
     return text;
