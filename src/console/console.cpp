@@ -56,8 +56,9 @@ void Console::Step() {
 void Console::WaitUntil(double deadline) {
     for (;;) {
         devices_.display.Present(screen_);
-        if (devices_.clock.Now() >= deadline) return;
-        double until = std::min(deadline, devices_.display.NextRedraw());
+        double now = devices_.clock.Now();
+        if (now >= deadline) return;
+        double until = std::min({deadline, devices_.display.NextRedraw(), devices_.sound.Rest(now)});
         if (auto key = devices_.keys.WaitKey(until)) typeahead_.push_back(*key);
     }
 }
@@ -70,7 +71,8 @@ Key Console::NextKey() {
     }
     for (;;) {
         devices_.display.Present(screen_);
-        if (auto key = devices_.keys.WaitKey(devices_.display.NextRedraw())) return *key;
+        double until = std::min(devices_.display.NextRedraw(), devices_.sound.Rest(devices_.clock.Now()));
+        if (auto key = devices_.keys.WaitKey(until)) return *key;
     }
 }
 

@@ -66,11 +66,14 @@ public:
     virtual double NextRedraw() { return kForever; }
 };
 
-// The speaker: sounds each tone at its scheduled time.
+// The speaker: sounds each tone at its scheduled time. Before the game
+// sleeps it may rest (a sound device that has fallen silent stops its own
+// clock ticking); it names when it wants to be asked again.
 class SoundSink {
 public:
     virtual ~SoundSink() = default;
     virtual void Play(const Tone& tone) = 0;
+    virtual double Rest(double /*now*/) { return kForever; }
 };
 
 // Random fractions 0 <= r < 1, seeded by the game.

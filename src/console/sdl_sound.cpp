@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zyran {
@@ -9,6 +10,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBufferSamples = 512;
+// Time for the last buffers to reach the speaker before the device closes.
+constexpr double kDrainSeconds = 0.25;
 
 }  // namespace
 
@@ -16,6 +19,23 @@ SdlSound::SdlSound(Clock& clock) : clock_(clock), synth_(kRate) {
     // The game handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // Find out now whether there is a device; a failed open falls back to
+    // the dummy driver, which keeps the same path running silently.
+    if (!Open()) {
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") != 0 || !Open()) return;
+    }
+    if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
+    usable_ = true;
+    Close();
+}
+
+SdlSound::~SdlSound() {
+    Close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSound::Open() {
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -24,24 +44,19 @@ SdlSound::SdlSound(Clock& clock) : clock_(clock), synth_(kRate) {
     want.callback = &SdlSound::Callback;
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device_ == 0) {
-        // No usable device: the dummy driver keeps the same path running.
-        SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") == 0) device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    }
-    if (device_ == 0) return;
-    if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
-    anchorTime_ = clock_.Now();
+    if (device_ == 0) return false;
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-SdlSound::~SdlSound() {
+void SdlSound::Close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
 }
 
 void SdlSound::Play(const Tone& tone) {
-    if (device_ == 0) return;
+    if (!usable_) return;
+    if (device_ == 0 && !Open()) return;
     double now = clock_.Now();
     SDL_LockAudioDevice(device_);
     if (synth_.Idle()) {
@@ -56,6 +71,21 @@ void SdlSound::Play(const Tone& tone) {
     }
     synth_.Add(SampleTone{start, static_cast<int64_t>(std::llround(tone.duration * kRate)), tone.frequency});
     SDL_UnlockAudioDevice(device_);
+    lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.duration);
+}
+
+// A sound device wakes for every buffer even when it only plays silence,
+// so it is closed once the music has played out and opened for the next.
+double SdlSound::Rest(double now) {
+    if (device_ == 0) return kForever;
+    double quietAt = lastToneEnd_ + kDrainSeconds;
+    if (now < quietAt) return quietAt;
+    SDL_LockAudioDevice(device_);
+    bool idle = synth_.Idle();
+    SDL_UnlockAudioDevice(device_);
+    if (!idle) return now + kDrainSeconds;
+    Close();
+    return kForever;
 }
 
 void SdlSound::Callback(void* self, uint8_t* stream, int bytes) {

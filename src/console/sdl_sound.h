@@ -18,11 +18,15 @@ public:
     SdlSound& operator=(const SdlSound&) = delete;
 
     void Play(const Tone& tone) override;
-    bool HasDevice() const { return device_ != 0; }
+    double Rest(double now) override;
+    // False when there is no sound at all, not even SDL's dummy driver.
+    bool Usable() const { return usable_; }
     // The driver in use ("alsa", "dummy", "disk", ...), empty when silent.
     const std::string& driver() const { return driver_; }
 
 private:
+    bool Open();
+    void Close();
     static void Callback(void* self, uint8_t* stream, int bytes);
 
     Clock& clock_;
@@ -33,6 +37,8 @@ private:
     // the speaker falls silent, so the two clocks never drift apart for long.
     double anchorTime_ = 0;
     int64_t anchorSample_ = 0;
+    double lastToneEnd_ = 0;
+    bool usable_ = false;
 };
 
 }  // namespace zyran

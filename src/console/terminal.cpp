@@ -161,7 +161,7 @@ void Terminal::SetUpColors() {
     else
         return;
     int fgs = depth_ == ColorDepth::Eight ? 8 : 16;
-    assume_default_colors(TerminalColor(7, depth_), TerminalColor(0, depth_));
+    assume_default_colors(TerminalColor(kRestingFg, depth_), TerminalColor(kRestingBg, depth_));
     for (int fg = 0; fg < fgs; ++fg)
         for (int bg = 0; bg < 8; ++bg) {
             int pair = PairNumber(fg, bg, depth_);

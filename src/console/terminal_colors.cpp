@@ -51,9 +51,8 @@ int TerminalColor(int pcColor, ColorDepth depth) {
 }
 
 int PairNumber(int fg, int bg, ColorDepth depth) {
-    bg &= 7;
-    if (depth == ColorDepth::Eight) return ((fg & 7) ^ 7) * 8 + bg;
-    return ((fg & 15) ^ 7) * 8 + bg;
+    int mask = depth == ColorDepth::Eight ? 7 : 15;
+    return ((fg & mask) ^ kRestingFg) * 8 + ((bg & 7) ^ kRestingBg);
 }
 
 }  // namespace zyran

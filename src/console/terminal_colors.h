@@ -14,9 +14,15 @@ int NearestPaletteEntry(int pcColor);
 // colours bright foregrounds come through bold, so this gives the dim one.
 int TerminalColor(int pcColor, ColorDepth depth);
 
+// The colours of pair 0, the terminal's resting colours. curses returns to
+// them after every update, so output in them needs no colour codes at all:
+// red on black, the colour of everything typed at the Call: prompt.
+constexpr int kRestingFg = 4;
+constexpr int kRestingBg = 0;
+
 // A colour pair number for a foreground 0-15 and background 0-7 that fits
-// the terminal's pairs; pair 0 is fixed to white on black, so the numbering
-// gives (7, 0) the number 0.
+// the terminal's pairs (64 on 8-colour terminals); the resting colours get
+// pair 0.
 int PairNumber(int fg, int bg, ColorDepth depth);
 
 }  // namespace zyran

@@ -22,7 +22,7 @@ TEST(TerminalColors, SixteenAndEightColourTerminalsUseAnsiOrder) {
     EXPECT_EQ(TerminalColor(14, ColorDepth::Eight), 3);    // bold makes it bright
 }
 
-TEST(TerminalColors, PairNumbersFitAndWhiteOnBlackIsPairZero) {
+TEST(TerminalColors, PairNumbersFitAndTheRestingColoursArePairZero) {
     for (ColorDepth depth : {ColorDepth::Eight, ColorDepth::Sixteen, ColorDepth::Palette256}) {
         int fgs = depth == ColorDepth::Eight ? 8 : 16;
         int limit = depth == ColorDepth::Eight ? 64 : 128;
@@ -34,7 +34,8 @@ TEST(TerminalColors, PairNumbersFitAndWhiteOnBlackIsPairZero) {
                 EXPECT_LT(pair, limit);
                 EXPECT_TRUE(seen.insert(pair).second) << fg << "," << bg;
             }
-        EXPECT_EQ(PairNumber(7, 0, depth), 0);
+        EXPECT_EQ(PairNumber(kRestingFg, kRestingBg, depth), 0);
+        EXPECT_EQ(PairNumber(4, 0, depth), 0);  // the Call: prompt's red
     }
 }
 

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Measures the real binary on a pseudo-terminal: CPU of an idle game at
+Press Any Key and at Call: (over 10 s each), and the bytes sent to the
+terminal for one typed character at Call:.
+
+Usage: measure_terminal.py path/to/zyran47 [--seconds N]
+"""
+import argparse
+import fcntl
+import os
+import pty
+import select
+import shutil
+import struct
+import tempfile
+import termios
+import time
+
+
+def read_until_quiet(fd, quiet=0.4, limit=5.0):
+    data = b""
+    deadline = time.time() + limit
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], quiet)
+        if not ready:
+            break
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks
+
+
+def idle_cpu(pid, fd, seconds):
+    before = cpu_seconds(pid)
+    start = time.time()
+    drawn = 0
+    while time.time() - start < seconds:
+        ready, _, _ = select.select([fd], [], [], 0.5)
+        if ready:
+            drawn += len(os.read(fd, 65536))
+    used = cpu_seconds(pid) - before
+    return 100.0 * used / (time.time() - start), drawn
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--term", default="xterm-256color")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    workdir = tempfile.mkdtemp(prefix="zyran-bench-")
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.chdir(workdir)
+        env = dict(os.environ, TERM=args.term, SDL_AUDIODRIVER=os.environ.get("BENCH_AUDIODRIVER", "dummy"))
+        os.execve(binary, [binary], env)
+    try:
+        read_until_quiet(fd, quiet=1.0)
+        answers = getattr(main, "answers", [])
+        for key in answers:
+            os.write(fd, key)
+            read_until_quiet(fd)
+        cpu_key, drawn_key = idle_cpu(pid, fd, args.seconds)
+        print("idle at Press Any Key: %.3f%% of a core over %.0f s (%d bytes drawn)" % (cpu_key, args.seconds, drawn_key))
+        os.write(fd, b"x")
+        read_until_quiet(fd)
+        cpu_call, drawn_call = idle_cpu(pid, fd, args.seconds)
+        print("idle at Call:: %.3f%% of a core over %.0f s (%d bytes drawn)" % (cpu_call, args.seconds, drawn_call))
+        sizes = []
+        for ch in b"555-1234":
+            os.write(fd, bytes([ch]))
+            sizes.append(len(read_until_quiet(fd, quiet=0.3)))
+        print("bytes for one typed character at Call:: max %d, each %s" % (max(sizes), sizes))
+        os.write(fd, b"\x08" * 8 + b"12\r")
+        read_until_quiet(fd)
+        cpu_blink, drawn_blink = idle_cpu(pid, fd, args.seconds)
+        print("idle at Press Any Key under a blinking line: %.3f%% of a core (%d bytes drawn in %.0f s)"
+              % (cpu_blink, drawn_blink, args.seconds))
+    finally:
+        os.kill(pid, 15)
+        os.waitpid(pid, 0)
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
