@@ -158,7 +158,7 @@ std::string Console::ReadKey(int count) {
     return keys;
 }
 
-std::string Console::ReadLine(std::string_view prompt) {
+std::string Console::ReadLine(std::string_view prompt, TypedQuotes quotes) {
     PrintText(prompt);
     std::string line;
     // Where the line's first character went; scrolling moves it up.
@@ -191,8 +191,9 @@ std::string Console::ReadLine(std::string_view prompt) {
             continue;
         }
         if (!Printable(key.ch) || line.size() >= kMaxLine) continue;
-        line += static_cast<char>(key.ch);
-        screen_.Put(key.ch);
+        uint8_t c = key.ch == '"' && quotes == TypedQuotes::AsApostrophes ? '\'' : key.ch;
+        line += static_cast<char>(c);
+        screen_.Put(c);
     }
     screen_.ShowCursor(false);
     screen_.NewLine();

@@ -20,6 +20,10 @@ namespace zyran {
 
 enum class AnsiShown { Shown, Missing, Unreadable };
 
+// What a typed double quote becomes in a line: texts bound for the save
+// file, which has no stored form for it, take an apostrophe instead.
+enum class TypedQuotes { Keep, AsApostrophes };
+
 class Console {
 public:
     // Typed lines are as long as the PC's line editor allowed.
@@ -40,7 +44,7 @@ public:
     void PrintNumber(double value, bool lineEnd);
 
     std::string ReadKey(int count);
-    std::string ReadLine(std::string_view prompt);
+    std::string ReadLine(std::string_view prompt, TypedQuotes quotes = TypedQuotes::Keep);
     std::string ReadField(std::string_view prompt);
     void SetFunctionKey(int number, std::string_view text);
     void HideKeyLine();

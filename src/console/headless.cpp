@@ -83,6 +83,7 @@ LocalTime Headless::WallTime() {
 }
 
 std::optional<Key> Headless::WaitKey(double deadline) {
+    if (onKeyWait_) onKeyWait_();
     if (recordStack_) {
         volatile char marker = 0;
         stack_.push_back(reinterpret_cast<uintptr_t>(&marker));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ public:
     // Where the stack stood at each key wait (for tests of the entry loop).
     const std::vector<uintptr_t>& keyWaitStack() const { return stack_; }
     void RecordStack(bool on) { recordStack_ = on; }
+    // Runs whenever the game waits for a key: the test acts as the world
+    // outside the game (puts the disk back, say) at that moment.
+    void OnKeyWait(std::function<void()> action) { onKeyWait_ = std::move(action); }
 
     double Now() override { return now_; }
     LocalTime WallTime() override;
@@ -78,6 +82,7 @@ private:
     int presents_ = 0;
     bool recordStack_ = false;
     std::vector<uintptr_t> stack_;
+    std::function<void()> onKeyWait_;
 };
 
 }  // namespace zyran

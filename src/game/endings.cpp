@@ -21,4 +21,65 @@ Next SaveAndExit(Game& game) {
     return Next{};
 }
 
+Next Won(Game& game) {
+    Console& con = game.console;
+    con.SetColors(0, 14);
+    con.ClearScreen();
+    game.tunes.TriumphTune();
+    con.MoveCursor(10, 15);
+    con.PrintLine("You messed around with L.A. Connection successfully.");
+    con.MoveCursor(12, 15);
+    con.PrintLine("You deserve to be called a hacker! Good job!");
+    con.MoveCursor(14, 15);
+    con.PrintText("It took you ");
+    con.PrintNumber(game.state.sessionCount, false);
+    con.PrintLine(" sessions.");
+    DeleteSaveFileRetrying(game, "Insert the disk with that file and press any key");
+    PressAnyKey(con);
+    con.SetColors(7, 0);
+    con.ClearScreen();
+    return Next{};
+}
+
+Next Busted(Game& game) {
+    Console& con = game.console;
+    // First the player reads what brought this on: the trace, or the sedan.
+    PressAnyKey(con);
+    game.tunes.BustedTune();
+    con.SetColors(0, 3);
+    con.ClearScreen();
+    con.MoveCursor(10, 1);
+    con.PrintText("You have been busted and lost the game! You played for ");
+    con.PrintNumber(game.state.sessionCount, false);
+    con.PrintLine(" sessions.");
+    PressAnyKey(con);
+    con.SetColors(7, 0);
+    con.ClearScreen();
+    DeleteSaveFileRetrying(game, "Insert the disk with that file on it and press any key");
+    return Next{};
+}
+
+Next BlackSedan(Game& game) {
+    Console& con = game.console;
+    con.SetColors(4, 0);
+    con.ClearScreen();
+    con.MoveCursor(12, 1);
+    game.tunes.SedanTune();
+    con.PrintLine("A black sedan pulls up to your house and you are taken off to a Youth");
+    con.PrintLine("Detention Center! You lose!");
+    return Next{Busted};
+}
+
+void DeleteSaveFileRetrying(Game& game, std::string_view request) {
+    Console& con = game.console;
+    while (!DeleteSaveFile(game.directory).empty()) {
+        con.MoveCursor(20, 20);
+        for (int i = 0; i < 6; ++i) con.Beep();
+        con.PrintLine("ZYRAN47.DAT cannot be found!");
+        con.MoveCursor(21, 20);
+        con.PrintLine(request);
+        con.ReadKey(1);
+    }
+}
+
 }  // namespace zyran

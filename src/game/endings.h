@@ -1,5 +1,7 @@
-// The ways a run of the game ends.
+// The ways a run of the game ends: saved, won or busted.
 #pragma once
+
+#include <string_view>
 
 namespace zyran {
 
@@ -8,5 +10,15 @@ struct Next;
 
 // Saves the game for the next run and ends the program.
 Next SaveAndExit(Game& game);
+// The winning screen; the save file is deleted.
+Next Won(Game& game);
+// The busted screen; the save file is deleted.
+Next Busted(Game& game);
+// At start-up, past the session limit: the sedan text, then busted.
+Next BlackSedan(Game& game);
+
+// Deletes the save file, asking again after six beeps for as long as that
+// fails. A file that is already gone counts as deleted.
+void DeleteSaveFileRetrying(Game& game, std::string_view request);
 
 }  // namespace zyran

@@ -1,21 +1,11 @@
 #include "game/loading.h"
 
-#include "game/dialer.h"
 #include "game/game.h"
 #include "game/save_file.h"
+#include "game/startup.h"
 #include "present/prompts.h"
 
 namespace zyran {
-namespace {
-
-// What follows a load. The welcome screens come later; until then the
-// game screen follows at once, and a file that cannot be read stops here.
-Next AfterLoading(Game& game) {
-    if (!game.loadFailure.empty()) throw FatalError(game.loadFailure);
-    return Next{StartGameScreen};
-}
-
-}  // namespace
 
 Next LoadingStep(Game& game) {
     Console& con = game.console;

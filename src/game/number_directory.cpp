@@ -5,6 +5,8 @@
 
 #include "game/dialer.h"
 #include "game/game.h"
+#include "phone/answering_machines.h"
+#include "phone/long_distance.h"
 
 namespace zyran {
 namespace {
@@ -24,9 +26,7 @@ Next VoiceNumber(Game& game, const std::string& number) {
     int box = VoiceBoxNumber(number);
     if (box == 0) return WrongNumber(game);
     game.state.boxNumber = static_cast<float>(box);
-    // The answering machines land with the telephone services; until then
-    // a voice box answers as an unlisted number.
-    return Unlisted(game);
+    return Next{AnswerVoiceCall};
 }
 
 Next Unlisted(Game& game) {
@@ -66,9 +66,9 @@ Next NumberDirectory(Game& game) {
         return Next{Dialer};
     }
     if (number.compare(0, 6, "222-60") == 0) return VoiceNumber(game, number);
-    // The boards, chat systems and the long-distance service land with their
-    // own screens (812-6454, 320-0000..., 490-2166, 261-6512, 748-2428);
-    // until then their numbers answer as unlisted ones.
+    // The boards and chat systems land with their own screens (812-6454,
+    // 490-2166, 261-6512, 748-2428); until then they answer as unlisted.
+    if (number.compare(0, 8, "320-0000") == 0) return Next{RcpCall};
     if (number == "610-9645") return VoiceNumber(game, "222-6010");
     // 263-1100, 412-5696, (213) 279-5632 and 855-6711 likewise.
     return Unlisted(game);

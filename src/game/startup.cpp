@@ -1,20 +1,109 @@
 #include "game/startup.h"
 
+#include <cctype>
+
+#include "game/dialer.h"
+#include "game/endings.h"
 #include "game/game.h"
+#include "game/instructions.h"
 #include "game/loading.h"
+#include "present/prompts.h"
 
 namespace zyran {
+namespace {
 
-// The title and welcome screens come later; for now the game loads and
-// goes straight to the game screen.
+constexpr char kVersion[] = "version Beta 1.2";
+// More saved sessions than this and the black sedan comes.
+constexpr float kSessionLimit = 9;
+
+constexpr const char* kChatHandles[] = {
+    "Killer: ", "Gran Prix: ", "Top*Dog: ", "Bad Boy: ", "Hulkster: ",
+    "Flamingo: ", "Rykker: ", "Trickster: ", "Missy: ", "Wabbit: ",
+};
+
+char UpperKey(Console& con) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(con.ReadKey(1)[0])));
+}
+
+Next TitleScreen(Game& game) {
+    Console& con = game.console;
+    game.tunes.OpeningTune();
+    con.ClearScreen();
+    if (game.state.ansiEnabled) {
+        // A missing or unreadable title file shows nothing; the key wait stays.
+        con.ShowAnsiFile("ZYRANINT.ANS");
+        con.ReadKey(1);
+        con.ClearScreen();
+    }
+    con.MoveCursor(8, 36);
+    con.PrintLine("ZYRAN-47");
+    con.MoveCursor(9, 32);
+    con.PrintLine("Version 1.2 Beta");
+    con.MoveCursor(10, 35);
+    con.PrintLine("With Music!");
+    con.SetColors(0, 15);
+    con.MoveCursor(12, 21);
+    con.PrintLine("By Tobin Marsk of Quorbyte Technology");
+    con.MoveCursor(16, 24);
+    con.PrintLine("The newest Hacking Simulation by");
+    con.SetColors(20, 15);
+    con.MoveCursor(17, 32);
+    con.PrintLine("QuorByte Games");
+    return Next{LoadingStep};
+}
+
+}  // namespace
+
 Next StartUp(Game& game) {
     Console& con = game.console;
+    for (int i = 1; i <= 10; ++i) game.state.chatHandles[i] = kChatHandles[i - 1];
     con.HideKeyLine();
     con.SetWidth(80);
-    con.SeedRandom(con.SecondsSinceMidnight());
-    con.SetColors(0, 15);
     con.ClearScreen();
-    return LoadingStep(game);
+    char answer;
+    do {
+        // Seeded again at every showing: the last showing's seed counts.
+        con.SeedRandom(con.SecondsSinceMidnight());
+        con.SetWidth(80);
+        con.SetColors(4, 15);
+        con.ClearScreen();
+        con.MoveCursor(10, 10);
+        con.PrintLine("Do you want ANSI graphics?");
+        answer = UpperKey(con);
+    } while (answer != 'Y' && answer != 'N');
+    game.state.ansiEnabled = answer == 'Y';
+    return TitleScreen(game);
+}
+
+Next AfterLoading(Game& game) {
+    Console& con = game.console;
+    if (game.state.sessionCount > kSessionLimit) return Next{BlackSedan};
+    con.MoveCursor(20, 20);
+    con.PrintText("Last Play On: ");
+    con.PrintText(game.state.lastPlayDate);
+    con.PrintText("   Sessions So Far:");
+    con.PrintNumber(game.state.sessionCount, true);
+    PressAnyKey(con);
+    if (!game.loadFailure.empty()) throw FatalError(game.loadFailure);
+    return Next{WelcomeScreen};
+}
+
+Next WelcomeScreen(Game& game) {
+    Console& con = game.console;
+    game.state.sessionCount += 1;
+    con.SetColors(0, 15);
+    con.SetWidth(80);
+    con.ClearScreen();
+    con.MoveCursor(4, 1);
+    con.PrintText("Welcome to ZYRAN-47 ");
+    con.PrintLine(kVersion);
+    for (;;) {
+        con.MoveCursor(8, 1);
+        con.PrintLine("Do you need brief instuctions?");
+        char answer = UpperKey(con);
+        if (answer == 'Y') return Next{ShowInstructions};
+        if (answer == 'N') return Next{StartGameScreen};
+    }
 }
 
 }  // namespace zyran

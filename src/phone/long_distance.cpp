@@ -1,0 +1,86 @@
+#include "phone/long_distance.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/dialer.h"
+#include "game/endings.h"
+#include "game/game.h"
+#include "game/number_directory.h"
+#include "present/prompts.h"
+
+namespace zyran {
+namespace {
+
+constexpr long kInformationCode = 2070;
+constexpr long kConnectCode = 570924168;
+constexpr long kTraceCode = 292730645;
+constexpr long kBustCode = 801457936;
+constexpr char kLaConnection[] = "(213) 279-5632";
+
+Next TapedMessage(Game& game) {
+    Console& con = game.console;
+    con.ClearViewport();
+    con.MoveCursor(4, 1);
+    con.PrintLine("A taped message says:");
+    con.MoveCursor(6, 6);
+    con.PrintLine("   Royal Canadian Phone offers the best quality and service to the");
+    con.MoveCursor(7, 6);
+    con.PrintLine("Manitoba and Alberta areas. We offer HALF PRICE long distance, to");
+    con.MoveCursor(8, 6);
+    con.PrintLine("anywhere in the world! When you sign up, you recieve a 9-digit code.");
+    con.MoveCursor(9, 6);
+    con.PrintLine("Dial 320-0000, then the code, and then the number you are dialing.");
+    con.MoveCursor(11, 10);
+    con.PrintLine("Call 222-6005 and leave your name & number to become a RCP user.");
+    return Next{Dialer};
+}
+
+Next TracedCall(Game& game) {
+    Console& con = game.console;
+    con.ClearViewport();
+    game.tunes.BustedTune();
+    con.SetColors(4, 0);
+    con.MoveCursor(10, 10);
+    con.PrintLine("Call being traced. We know who you are.");
+    con.PrintLine("                   -) Click (-");
+    return Next{Dialer};
+}
+
+}  // namespace
+
+std::optional<long> CallingCode(std::string_view entry) {
+    if (entry.size() < 9) return 0;
+    double value = std::nearbyint(NumberValue(entry.substr(8)));
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return std::nullopt;
+    return static_cast<long>(value);
+}
+
+Next RcpCall(Game& game) {
+    Console& con = game.console;
+    std::optional<long> code = CallingCode(game.state.lastNumber);
+    if (code && *code < 1) {
+        PrintMarkup(con, ">A voice says: Missing code operand.");
+        return Next{Dialer};
+    }
+    con.SetColors(10, 0);
+    if (!code) {
+        // A code past 32 bits (the connect code with the distant number's
+        // digits run on) is no code at all.
+        con.PrintLine("A voice says: Invalid code operand");
+        return Next{Dialer};
+    }
+    switch (*code) {
+        case kInformationCode: return TapedMessage(game);
+        case kConnectCode:
+            game.state.lastNumber = kLaConnection;
+            return Next{NumberDirectory};
+        case kTraceCode: return TracedCall(game);
+        case kBustCode: return Next{Busted};
+        default:
+            con.PrintLine("A voice says: Invalid code operand");
+            return Next{Dialer};
+    }
+}
+
+}  // namespace zyran
