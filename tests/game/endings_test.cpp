@@ -1,0 +1,108 @@
+#include "game/endings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/dialer.h"
+#include "support/headless_game.h"
+#include "support/save_files.h"
+
+namespace zyran {
+namespace {
+
+class EndingsTest : public testing::HeadlessGame {
+protected:
+    void SetUp() override {
+        dir.Write("ZYRAN47.DAT", testing::SaveFileWith("01-02-1995", 2));
+        // The game screen the endings run over during play.
+        headless.Type(" ");
+        Run(Next{StartGameScreen});
+    }
+};
+
+TEST_F(EndingsTest, WinningShowsTheCountBetweenTwoBlanksAndDeletesTheSave) {
+    game.state.sessionCount = 3;
+    headless.Type(" ");
+    EXPECT_TRUE(Run(Next{Won}));
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+    // The last thing: the screen cleared in white on black.
+    EXPECT_EQ(Colors(10, 15), (std::pair{7, 0}));
+    EXPECT_EQ(Row(10), "");
+    ASSERT_EQ(headless.tones().size(), 10u);  // the triumph tune
+}
+
+TEST_F(EndingsTest, WinningScreenIsBlackOnBrown) {
+    game.state.sessionCount = 3;
+    EXPECT_FALSE(Run(Next{Won}));
+    EXPECT_EQ(ColumnOf(10, "You messed around with L.A. Connection successfully."), 15);
+    EXPECT_EQ(ColumnOf(12, "You deserve to be called a hacker! Good job!"), 15);
+    EXPECT_EQ(Row(14), std::string(14, ' ') + "It took you  3  sessions.");
+    EXPECT_EQ(Colors(14, 15), (std::pair{0, 6}));
+    EXPECT_EQ(Colors(3, 1), (std::pair{0, 6}));
+    // The status line of the game screen stays above the viewport.
+    EXPECT_EQ(Row(2), "         ZYRAN-47 by Tobin Marsk of Quorbyte Games");
+    EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+}
+
+TEST_F(EndingsTest, BustedFirstLetsThePlayerReadWhatWasLeft) {
+    con.MoveCursor(10, 10);
+    con.PrintLine("Call being traced. We know who you are.");
+    EXPECT_FALSE(Run(Next{Busted}));
+    EXPECT_EQ(ColumnOf(10, "Call being traced."), 10);
+    EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
+    EXPECT_TRUE(headless.tones().empty());
+    EXPECT_TRUE(dir.Exists("ZYRAN47.DAT"));
+}
+
+TEST_F(EndingsTest, BustedScreenIsBlackOnCyanAndTheSaveIsDeleted) {
+    game.state.sessionCount = 10;
+    headless.Type(" ");
+    EXPECT_FALSE(Run(Next{Busted}));
+    EXPECT_EQ(Row(10), "You have been busted and lost the game! You played for  10  sessions.");
+    EXPECT_EQ(Colors(10, 1), (std::pair{0, 3}));
+    EXPECT_EQ(headless.tones().size(), 9u);  // the busted tune
+    headless.Type("  ");
+    EXPECT_TRUE(Run(Next{Busted}));
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+    EXPECT_EQ(Colors(12, 1), (std::pair{7, 0}));
+}
+
+TEST_F(EndingsTest, AFailedDeletionBeepsSixTimesAndAsksUntilItWorks) {
+    // A save file that cannot be deleted: a directory in its place, with
+    // something in it. The player takes it away while the request shows.
+    std::filesystem::remove(dir.File("ZYRAN47.DAT"));
+    std::filesystem::create_directory(dir.File("ZYRAN47.DAT"));
+    std::ofstream(dir.File("ZYRAN47.DAT") + "/inside") << "x";
+    auto beeps = [&] {
+        size_t n = 0;
+        for (const Tone& tone : headless.tones()) n += tone.frequency == 800;
+        return n;
+    };
+    headless.OnKeyWait([&] {
+        if (beeps() == 12) std::filesystem::remove_all(dir.File("ZYRAN47.DAT"));
+    });
+    headless.Type("ab");
+    EXPECT_FALSE(Run(Next{Won}));
+    // Two failures, each with six beeps and the request; then the deletion
+    // worked and the game waits at Press Any Key.
+    EXPECT_EQ(beeps(), 12u);
+    EXPECT_EQ(ColumnOf(20, "ZYRAN47.DAT cannot be found!"), 20);
+    EXPECT_EQ(ColumnOf(21, "Insert the disk with that file and press any key"), 20);
+    EXPECT_EQ(Colors(21, 20), (std::pair{0, 6}));
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+    EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
+    EXPECT_FALSE(headless.KeysLeft());
+}
+
+TEST_F(EndingsTest, ASaveFileAlreadyGoneCountsAsDeleted) {
+    std::filesystem::remove(dir.File("ZYRAN47.DAT"));
+    headless.Type("   ");
+    EXPECT_TRUE(Run(Next{Busted}));
+    EXPECT_EQ(Row(20), "");
+}
+
+}  // namespace
+}  // namespace zyran
