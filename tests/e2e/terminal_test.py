@@ -115,6 +115,21 @@ class TerminalTest(unittest.TestCase):
         self.panes.append(pane)
         return pane
 
+    def to_game_screen(self, pane):
+        """Through the start-up: no ANSI art, the last-play row, no instructions."""
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("n")
+        rows = pane.wait_row(20, "Last Play On:")
+        pane.keys("x")
+        pane.wait_row(8, "Do you need brief instuctions?")
+        pane.keys("n")
+        pane.wait_row(23, "Press Any Key")
+        return rows
+
+    def write_save(self, sessions, date="11-05-1995"):
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
+            f.write(('"%s"\r\n0\r\n0\r\n%d\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n' % (date, sessions)).encode())
+
     def assertTerminalRestored(self, pane):
         modes = pane.stty_after().split()
         self.assertIn("icanon", modes)
@@ -122,7 +137,9 @@ class TerminalTest(unittest.TestCase):
 
     def test_first_start_dial_help_and_quit(self):
         pane = self.start()
-        rows = pane.wait_row(23, "Press Any Key")
+        rows = self.to_game_screen(pane)
+        self.assertEqual(rows[19], " " * 19 + "Last Play On: Never   Sessions So Far: 0")
+        rows = pane.text()
         self.assertEqual(rows[1], "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
             self.assertEqual(f.read(), NEW_FILE)
@@ -159,12 +176,12 @@ class TerminalTest(unittest.TestCase):
         self.assertTerminalRestored(pane)
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
             saved = f.read()
-        self.assertRegex(saved, rb'^"\d\d-\d\d-\d{4}"\r\n0\r\n0\r\n0\r\n"Welcome: MAILBOX 21"\r\n"\|\|\|\|"\r\n$')
+        self.assertRegex(saved, rb'^"\d\d-\d\d-\d{4}"\r\n0\r\n0\r\n1\r\n"Welcome: MAILBOX 21"\r\n"\|\|\|\|"\r\n$')
         self.assertEqual(saved[1:11], time.strftime("%m-%d-%Y").encode())
 
     def test_f2_saves_and_the_up_arrow_redials(self):
         pane = self.start()
-        pane.wait_row(23, "Press Any Key")
+        self.to_game_screen(pane)
         pane.keys("x")
         pane.wait_row(4, "Call:")
         pane.keys("Up")
@@ -177,7 +194,7 @@ class TerminalTest(unittest.TestCase):
 
     def test_linux_console_function_keys(self):
         pane = self.start(term="linux")
-        pane.wait_row(23, "Press Any Key")
+        self.to_game_screen(pane)
         pane.keys("x")
         pane.wait_row(4, "Call:")
         pane.hex("1b", "4f", "50")  # ESC O P, the Linux console's F1
@@ -185,7 +202,7 @@ class TerminalTest(unittest.TestCase):
 
     def test_only_printable_characters_reach_the_line(self):
         pane = self.start()
-        pane.wait_row(23, "Press Any Key")
+        self.to_game_screen(pane)
         pane.keys("x")
         pane.wait_row(4, "Call:")
         pane.hex("1b", "5b", "32", "30", "30", "7e")  # a bracketed-paste start
@@ -198,7 +215,7 @@ class TerminalTest(unittest.TestCase):
 
     def test_blinking_text_blinks(self):
         pane = self.start()
-        pane.wait_row(23, "Press Any Key")
+        self.to_game_screen(pane)
         pane.keys("x")
         pane.wait_row(4, "Call:")
         pane.literal("12")
@@ -215,7 +232,7 @@ class TerminalTest(unittest.TestCase):
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
             f.write(NEW_FILE.replace(b"\r\n0\r\n0\r\n0", b"\r\n0\r\n0\r\n4"))
         pane = self.start()
-        pane.wait_row(23, "Press Any Key")
+        self.to_game_screen(pane)
         pane.keys("x")
         pane.wait_row(4, "Call:")
         pane.keys("C-c")
@@ -226,7 +243,7 @@ class TerminalTest(unittest.TestCase):
 
     def test_ctrl_z_suspends_and_resuming_redraws(self):
         pane = self.start(interactive=True)
-        pane.wait_row(23, "Press Any Key")
+        self.to_game_screen(pane)
         pane.keys("x")
         pane.wait_row(4, "Call:")
         pane.literal("555")
@@ -245,6 +262,10 @@ class TerminalTest(unittest.TestCase):
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
             f.write(b'"12-01-1994"\r\n0\r\n')
         pane = self.start()
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("n")
+        pane.wait_row(20, "Last Play On: 12-01-1994   Sessions So Far: 0")
+        pane.keys("x")
         self.assertEqual(pane.exit_status(), 1)
         self.assertTerminalRestored(pane)
         rows = pane.text()
@@ -254,19 +275,80 @@ class TerminalTest(unittest.TestCase):
         pane = self.start(width=60, height=20)
         pane.wait_row(1, "ZYRAN-47 needs a terminal of 80x25; this one is 60x20.")
         pane.resize(80, 25)
-        rows = pane.wait_row(23, "Press Any Key")
-        self.assertEqual(rows[1], "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
+        pane.wait_row(10, "Do you want ANSI graphics?")
 
     def test_large_terminal_centres_the_screen(self):
         pane = self.start(width=100, height=31)
-        rows = pane.wait_row(26, "Press Any Key")
-        self.assertEqual(rows[4].rstrip(), " " * 19 + "ZYRAN-47 by Tobin Marsk of Quorbyte Games")
-        self.assertEqual(rows[25].index("Press Any Key"), 10 + 33)
+        rows = pane.wait_row(13, "Do you want ANSI graphics?")
+        self.assertEqual(rows[12].index("Do you want"), 10 + 9)
 
     def test_no_sound_device_keeps_the_screen_clean(self):
         pane = self.start(env={"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "hw:99"})
-        rows = pane.wait_row(23, "Press Any Key")
-        self.assertEqual([r for r in rows[2:22] if r.strip()], [])
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("n")
+        rows = pane.wait_row(20, "Last Play On:")
+        self.assertEqual([r.strip() for r in rows if r.strip()], [
+            "Loading Data...", "ZYRAN-47", "Version 1.2 Beta", "With Music!", "By Tobin Marsk of Quorbyte Technology",
+            "The newest Hacking Simulation by", "QuorByte Games", "Last Play On: Never   Sessions So Far: 0",
+            "Press Any Key"])
+
+
+    def test_quit_then_a_second_start_shows_the_date_and_one_session(self):
+        pane = self.start()
+        self.to_game_screen(pane)
+        pane.keys("x", "F2")
+        pane.wait_row(4, "Thanks for playing!")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        pane = self.start()
+        rows = self.to_game_screen(pane)
+        self.assertEqual(rows[19], " " * 19 + "Last Play On: %s   Sessions So Far: 1" % time.strftime("%m-%d-%Y"))
+
+    def test_a_saved_count_of_ten_ends_in_the_black_sedan(self):
+        self.write_save(10)
+        pane = self.start()
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("n")
+        rows = pane.wait_row(12, "A black sedan pulls up to your house")
+        self.assertEqual(rows[12], "Detention Center! You lose!")
+        self.assertEqual(sgr_before(pane.styled()[11], "A black"), "")  # red, the resting colour
+        pane.keys("x")
+        rows = pane.wait_row(10, "You have been busted and lost the game! You played for  10  sessions.")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
+
+    def test_the_bust_code(self):
+        self.write_save(2)
+        pane = self.start()
+        self.to_game_screen(pane)
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("320-0000 801457936 (213) 279-5632")
+        pane.keys("Enter")
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(10, "You have been busted and lost the game! You played for  3  sessions.")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
+
+    def test_rykkers_box_answers_the_code_word(self):
+        pane = self.start()
+        self.to_game_screen(pane)
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("222-6015")
+        pane.keys("Enter")
+        rows = pane.wait_row(16, "Hit 0 to enter security code, or type message now:")
+        self.assertEqual(rows[5], "This is Rykker. All authorized peoples leave the code.")
+        styled = pane.styled()
+        self.assertEqual(sgr_before(styled[5], "Rykker"), "38;5;227")  # yellow
+        self.assertIn("5", sgr_before(styled[6], "BUG OFF").split(";") + [""])  # blinking
+        pane.literal("the word is tidepool")
+        pane.keys("Enter")
+        rows = pane.wait_row(18, "Rykker returns your message. 490-2166.")
+        self.assertEqual(sgr_before(pane.styled()[17], "Rykker"), "38;5;231")
 
 
 class WithoutATerminal(unittest.TestCase):
