@@ -69,10 +69,12 @@ def main():
         os.execve(binary, [binary], env)
     try:
         read_until_quiet(fd, quiet=1.0)
-        answers = getattr(main, "answers", [])
-        for key in answers:
+        # Through the start-up: no ANSI art, the last-play row, no instructions.
+        for key in (b"n", b"x", b"n"):
             os.write(fd, key)
             read_until_quiet(fd)
+        # Let the opening tune play out: idle means silent too.
+        read_until_quiet(fd, quiet=4.0, limit=4.0)
         cpu_key, drawn_key = idle_cpu(pid, fd, args.seconds)
         print("idle at Press Any Key: %.3f%% of a core over %.0f s (%d bytes drawn)" % (cpu_key, args.seconds, drawn_key))
         os.write(fd, b"x")

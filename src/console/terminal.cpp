@@ -71,7 +71,9 @@ void OnFatalSignal(int sig) {
 Terminal::Terminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw TerminalUnavailable("zyran47 needs a terminal: stdin and stdout must be a TTY");
-    std::setlocale(LC_ALL, "");
+    // Only the character type: numbers are read and written the same way
+    // whatever the player's locale.
+    std::setlocale(LC_CTYPE, "");
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
@@ -284,6 +286,7 @@ void Terminal::FoldResizes() {
         if (status == KEY_CODE_YES && wch == KEY_RESIZE) continue;
         if (auto key = Translate(status, wch)) pending_.push_back(*key);
     }
+    if (LINES < kScreenRows || COLS < kScreenCols) pending_.clear();
 }
 
 std::optional<Key> Terminal::Translate(int status, wint_t wch) {
@@ -347,6 +350,8 @@ std::optional<Key> Terminal::WaitKey(double deadline) {
         if (lastScreen_) Present(*lastScreen_);
         return std::nullopt;
     }
+    // Keys typed while the screen cannot be seen would act blindly.
+    if (tooSmall_) return std::nullopt;
     return Translate(status, wch);
 }
 

@@ -293,6 +293,45 @@ class TerminalTest(unittest.TestCase):
             "Press Any Key"])
 
 
+    def test_sigterm_restores_the_terminal(self):
+        pane = self.start()
+        self.to_game_screen(pane)
+        shell = pane.tmux("display-message", "-p", "-t", "game", "#{pane_pid}").strip()
+        game = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout.split()
+        self.assertEqual(len(game), 1, game)
+        os.kill(int(game[0]), 15)
+        self.assertEqual(pane.exit_status(), 128 + 15)
+        self.assertTerminalRestored(pane)
+
+    def test_eight_colour_terminals_show_bright_colours_as_bold(self):
+        pane = self.start(term="screen")
+        self.to_game_screen(pane)
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("446-4001")
+        pane.keys("Enter")
+        pane.wait_row(6, "duh.. its busy.")
+        row = pane.styled()[5]
+        before = row[:row.find("duh")]
+        self.assertIn("\x1b[1m", before)  # bold: bright
+        self.assertIn("\x1b[37m", before)  # white
+
+    def test_art_glyphs_need_utf8_and_fall_back_to_ascii(self):
+        art = b"\x1b[2J\x1b[3;5H\xdb\xb0\xc4\x01 art"
+        with open(os.path.join(self.dir, "zyranint.ans"), "wb") as f:
+            f.write(art)
+        pane = self.start(env={"LC_ALL": "C.UTF-8"})
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("y")
+        rows = pane.wait_row(3, "art")
+        self.assertEqual(rows[2].strip(), "\u2588\u2591\u2500\u263a art")
+        pane.close()
+        pane = self.start(env={"LC_ALL": "C"})
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("y")
+        rows = pane.wait_row(3, "art")
+        self.assertEqual(rows[2].strip(), "##-o art")
+
     def test_quit_then_a_second_start_shows_the_date_and_one_session(self):
         pane = self.start()
         self.to_game_screen(pane)
