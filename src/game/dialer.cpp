@@ -1,22 +1,16 @@
 #include "game/dialer.h"
 
-#include <cctype>
-
 #include "game/endings.h"
 #include "game/game.h"
 #include "game/instructions.h"
 #include "game/number_directory.h"
 #include "present/prompts.h"
+#include "present/text.h"
 
 namespace zyran {
 namespace {
 
 constexpr char kEnter = 13;
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -49,7 +43,7 @@ Next Dialer(Game& game) {
         return Next{Dialer};
     }
     std::string& number = game.state.lastNumber;
-    number = Upper(number);
+    number = UpperCase(number);
     // F3 repeats whatever was typed last, HELP, QUIT and refused entries too.
     con.SetFunctionKey(3, number + kEnter);
     if (number == "HELP") {

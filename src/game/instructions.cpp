@@ -8,12 +8,6 @@
 namespace zyran {
 namespace {
 
-struct PlacedLine {
-    int row;
-    int col;
-    const char* text;
-};
-
 constexpr PlacedLine kPage1[] = {
     {4, 10, "Welcome to ~Zyran-47`  -- {We hope you enjoy it!`"},
     {6, 10, "You are an enterprising 15-year old who is out to have"},
@@ -59,14 +53,6 @@ constexpr PlacedLine kSummary[] = {
     {15, 15, "~Press any key:`}"},
 };
 
-template <size_t N>
-void ShowLines(Console& con, const PlacedLine (&lines)[N]) {
-    for (const PlacedLine& line : lines) {
-        con.MoveCursor(line.row, line.col);
-        PrintMarkup(con, line.text);
-    }
-}
-
 }  // namespace
 
 Next ShowInstructions(Game& game) {
@@ -92,11 +78,11 @@ Next ShowInstructions(Game& game) {
     con.SetViewport(3, 16);
     con.SetColors(7, 0);
     con.ClearViewport();
-    ShowLines(con, kPage1);
+    PrintMarkupAt(con, kPage1);
     con.ClearViewport();
-    ShowLines(con, kPage2);
+    PrintMarkupAt(con, kPage2);
     con.ClearViewport();
-    ShowLines(con, kPage3);
+    PrintMarkupAt(con, kPage3);
     con.ClearViewport();
     ShowCommandSummary(con);
     con.SetViewport(1, 24);
@@ -107,7 +93,7 @@ Next ShowInstructions(Game& game) {
 
 void ShowCommandSummary(Console& con) {
     con.ClearViewport();
-    ShowLines(con, kSummary);
+    PrintMarkupAt(con, kSummary);
 }
 
 }  // namespace zyran

@@ -1,13 +1,12 @@
 #include "game/startup.h"
 
-#include <cctype>
-
 #include "game/dialer.h"
 #include "game/endings.h"
 #include "game/game.h"
 #include "game/instructions.h"
 #include "game/loading.h"
 #include "present/prompts.h"
+#include "present/text.h"
 
 namespace zyran {
 namespace {
@@ -21,9 +20,7 @@ constexpr const char* kChatHandles[] = {
     "Flamingo: ", "Rykker: ", "Trickster: ", "Missy: ", "Wabbit: ",
 };
 
-char UpperKey(Console& con) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(con.ReadKey(1)[0])));
-}
+char UpperKey(Console& con) { return UpperCase(con.ReadKey(1))[0]; }
 
 Next TitleScreen(Game& game) {
     Console& con = game.console;
@@ -35,17 +32,18 @@ Next TitleScreen(Game& game) {
         con.ReadKey(1);
         con.ClearScreen();
     }
-    con.MoveCursor(8, 36);
-    con.PrintLine("ZYRAN-47");
-    con.MoveCursor(9, 32);
-    con.PrintLine("Version 1.2 Beta");
-    con.MoveCursor(10, 35);
-    con.PrintLine("With Music!");
+    constexpr PlacedLine kTitle[] = {
+        {8, 36, "ZYRAN-47"},
+        {9, 32, "Version 1.2 Beta"},
+        {10, 35, "With Music!"},
+    };
+    constexpr PlacedLine kAuthor[] = {
+        {12, 21, "By Tobin Marsk of Quorbyte Technology"},
+        {16, 24, "The newest Hacking Simulation by"},
+    };
+    PrintLinesAt(con, kTitle);
     con.SetColors(0, 15);
-    con.MoveCursor(12, 21);
-    con.PrintLine("By Tobin Marsk of Quorbyte Technology");
-    con.MoveCursor(16, 24);
-    con.PrintLine("The newest Hacking Simulation by");
+    PrintLinesAt(con, kAuthor);
     con.SetColors(20, 15);
     con.MoveCursor(17, 32);
     con.PrintLine("QuorByte Games");

@@ -1,12 +1,12 @@
 #include "phone/answering_machines.h"
 
-#include <cctype>
 #include <string>
 
 #include "game/dialer.h"
 #include "game/game.h"
 #include "phone/voice_mail.h"
 #include "present/prompts.h"
+#include "present/text.h"
 
 namespace zyran {
 namespace {
@@ -62,11 +62,6 @@ void PlayBoxTune(Game& game, BoxTune tune) {
     }
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 Next AnswerVoiceCall(Game& game) {
@@ -90,7 +85,7 @@ Next AnswerVoiceCall(Game& game) {
     std::string message = con.ReadLine("");
     if (message == "0") return Next{EnterSecurityCode};
     // Rykker answers a message that holds the code word anywhere in it.
-    if (box == kRykkersBox && Upper(message).find("TIDEPOOL") != std::string::npos) {
+    if (box == kRykkersBox && UpperCase(message).find("TIDEPOOL") != std::string::npos) {
         con.SetColors(15, 0);
         con.PrintLine();
         con.PrintLine("Rykker returns your message. 490-2166.");

@@ -18,21 +18,19 @@ constexpr long kTraceCode = 292730645;
 constexpr long kBustCode = 801457936;
 constexpr char kLaConnection[] = "(213) 279-5632";
 
+constexpr PlacedLine kTapedMessage[] = {
+    {4, 1, "A taped message says:"},
+    {6, 6, "   Royal Canadian Phone offers the best quality and service to the"},
+    {7, 6, "Manitoba and Alberta areas. We offer HALF PRICE long distance, to"},
+    {8, 6, "anywhere in the world! When you sign up, you recieve a 9-digit code."},
+    {9, 6, "Dial 320-0000, then the code, and then the number you are dialing."},
+    {11, 10, "Call 222-6005 and leave your name & number to become a RCP user."},
+};
+
 Next TapedMessage(Game& game) {
     Console& con = game.console;
     con.ClearViewport();
-    con.MoveCursor(4, 1);
-    con.PrintLine("A taped message says:");
-    con.MoveCursor(6, 6);
-    con.PrintLine("   Royal Canadian Phone offers the best quality and service to the");
-    con.MoveCursor(7, 6);
-    con.PrintLine("Manitoba and Alberta areas. We offer HALF PRICE long distance, to");
-    con.MoveCursor(8, 6);
-    con.PrintLine("anywhere in the world! When you sign up, you recieve a 9-digit code.");
-    con.MoveCursor(9, 6);
-    con.PrintLine("Dial 320-0000, then the code, and then the number you are dialing.");
-    con.MoveCursor(11, 10);
-    con.PrintLine("Call 222-6005 and leave your name & number to become a RCP user.");
+    PrintLinesAt(con, kTapedMessage);
     return Next{Dialer};
 }
 

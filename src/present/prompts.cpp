@@ -41,4 +41,18 @@ Next HangUp(Game& game) {
 
 void PrintRule(Console& con, char c) { con.PrintLine(std::string(79, c)); }
 
+void PrintLinesAt(Console& con, std::span<const PlacedLine> lines) {
+    for (const PlacedLine& line : lines) {
+        con.MoveCursor(line.row, line.col);
+        con.PrintLine(line.text);
+    }
+}
+
+void PrintMarkupAt(Console& con, std::span<const PlacedLine> lines) {
+    for (const PlacedLine& line : lines) {
+        con.MoveCursor(line.row, line.col);
+        PrintMarkup(con, line.text);
+    }
+}
+
 }  // namespace zyran

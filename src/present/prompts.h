@@ -2,6 +2,7 @@
 // printer, the standard pause, the hang-up click and the full-width rule.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace zyran {
@@ -23,5 +24,17 @@ Next HangUp(Game& game);
 
 // A line of 79 copies of a character.
 void PrintRule(Console& con, char c);
+
+// A text placed on the screen: screens are written as tables of these.
+struct PlacedLine {
+    int row;
+    int col;
+    const char* text;
+};
+
+// Each line by MoveCursor and PrintLine.
+void PrintLinesAt(Console& con, std::span<const PlacedLine> lines);
+// Each line by MoveCursor and PrintMarkup.
+void PrintMarkupAt(Console& con, std::span<const PlacedLine> lines);
 
 }  // namespace zyran

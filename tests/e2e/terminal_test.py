@@ -88,6 +88,13 @@ class Pane:
         with open(os.path.join(self.workdir, "stty-after")) as f:
             return f.read()
 
+    def game_pid(self):
+        """The game's process: the only child of the pane's shell."""
+        shell = self.tmux("display-message", "-p", "-t", "game", "#{pane_pid}").strip()
+        children = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout.split()
+        assert len(children) == 1, children
+        return int(children[0])
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
 
@@ -296,10 +303,7 @@ class TerminalTest(unittest.TestCase):
     def test_sigterm_restores_the_terminal(self):
         pane = self.start()
         self.to_game_screen(pane)
-        shell = pane.tmux("display-message", "-p", "-t", "game", "#{pane_pid}").strip()
-        game = subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True).stdout.split()
-        self.assertEqual(len(game), 1, game)
-        os.kill(int(game[0]), 15)
+        os.kill(pane.game_pid(), 15)
         self.assertEqual(pane.exit_status(), 128 + 15)
         self.assertTerminalRestored(pane)
 

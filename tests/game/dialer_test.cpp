@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 
+#include "support/file_size_limit.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -162,21 +160,12 @@ TEST_F(DialerTest, F2SavesAndEnds) {
 
 TEST_F(DialerTest, AFailedSaveStopsWithAReportAndKeepsTheOldFile) {
     dir.Write("ZYRAN47.DAT", "old");
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tiny = old;
-    tiny.rlim_cur = 2;
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tiny);
     headless.Type(" QUIT\r ");
     std::string report;
-    try {
-        Play();
-    } catch (const FatalError& e) {
-        report = e.what();
+    {
+        testing::FileSizeLimit full(2);
+        report = RunToFailure(Next{StartGameScreen});
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, previous);
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved", 0), 0u) << report;
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), "old");
 }

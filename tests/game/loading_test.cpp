@@ -4,13 +4,14 @@
 
 #include "game/dialer.h"
 #include "support/headless_game.h"
+#include "support/save_files.h"
 
 namespace zyran {
 namespace {
 
 using LoadingTest = testing::HeadlessGame;
 
-const std::string kNewFile = "\"Never\"\r\n0\r\n0\r\n0\r\n\"Welcome: MAILBOX 21\"\r\n\"||||\"\r\n";
+using testing::kNewSaveFile;
 
 TEST_F(LoadingTest, AMissingFileIsCreatedWithTwoMessagesThenReadBack) {
     Next next = CreateSaveFile(game);
@@ -18,7 +19,7 @@ TEST_F(LoadingTest, AMissingFileIsCreatedWithTwoMessagesThenReadBack) {
     EXPECT_EQ(Row(2), "Data file (ZYRAN47.DAT) not found!");
     EXPECT_EQ(Row(3), "A new one is being created...");
     EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));
-    EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewSaveFile);
     // The values went only to the file.
     EXPECT_EQ(game.state.boxCode, "");
 
@@ -30,7 +31,7 @@ TEST_F(LoadingTest, AMissingFileIsCreatedWithTwoMessagesThenReadBack) {
 }
 
 TEST_F(LoadingTest, LoadingLineStaysOnRowTwoAfterTheLoad) {
-    dir.Write("ZYRAN47.DAT", kNewFile);
+    dir.Write("ZYRAN47.DAT", kNewSaveFile);
     Next next = LoadingStep(game);
     EXPECT_EQ(Row(2), "Loading Data...");
     EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));

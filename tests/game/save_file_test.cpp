@@ -1,13 +1,12 @@
 #include "game/save_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -145,17 +144,11 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
 TEST(SaveFile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     TempDir dir;
     dir.Write("ZYRAN47.DAT", kNewFile);
-    // A file size limit makes every write past 8 bytes fail, as a full disk
-    // would, and works for root too.
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tiny = old;
-    tiny.rlim_cur = 8;
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    std::string report = WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 0, 4, "a long message", "c"});
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, previous);
+    std::string report;
+    {
+        testing::FileSizeLimit full(8);
+        report = WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 0, 4, "a long message", "c"});
+    }
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

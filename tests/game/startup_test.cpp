@@ -1,15 +1,13 @@
 #include "game/startup.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <vector>
 
 #include "console/music_player.h"
 #include "game/endings.h"
+#include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
 
@@ -125,13 +123,7 @@ TEST_F(StartUpTest, ASavedCountOfTenGetsTheBlackSedan) {
 TEST_F(StartUpTest, AFileThatCannotBeReadStillShowsTheLastPlayRowThenStops) {
     dir.Write("ZYRAN47.DAT", "\"01-01-1990\"\r\n0\r\n0\r\n3\r\n");
     headless.Type("n ");
-    std::string report;
-    try {
-        Start();
-    } catch (const FatalError& e) {
-        report = e.what();
-    }
-    EXPECT_EQ(report, "ZYRAN47.DAT: unexpected end of file after 4 items");
+    EXPECT_EQ(RunToFailure(Next{StartUp}), "ZYRAN47.DAT: unexpected end of file after 4 items");
     EXPECT_EQ(Row(20), std::string(19, ' ') + "Last Play On: 01-01-1990   Sessions So Far: 3");
     EXPECT_FALSE(headless.KeysLeft());
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), "\"01-01-1990\"\r\n0\r\n0\r\n3\r\n");
@@ -242,21 +234,12 @@ TEST_F(StartUpTest, InstructionsRunThreePagesAndTheSummaryUnderMusic) {
 }
 
 TEST_F(StartUpTest, AFailedCreationOfTheSaveFileStopsAtOnce) {
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tiny = old;
-    tiny.rlim_cur = 4;
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tiny);
     headless.Type("n ");
     std::string report;
-    try {
-        Start();
-    } catch (const FatalError& e) {
-        report = e.what();
+    {
+        testing::FileSizeLimit full(4);
+        report = RunToFailure(Next{StartUp});
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, previous);
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
     EXPECT_EQ(Row(2), "Data file (ZYRAN47.DAT) not found!");
     EXPECT_EQ(Row(20), "");

@@ -43,6 +43,15 @@ bool HeadlessGame::Run(Next first) {
     }
 }
 
+std::string HeadlessGame::RunToFailure(Next first) {
+    try {
+        Run(first);
+    } catch (const FatalError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 std::string HeadlessGame::Row(int row) const {
     std::string text = con.screen().RowText(row);
     text.erase(text.find_last_not_of(' ') + 1);

@@ -35,6 +35,9 @@ protected:
     // Runs entries from `first` until the game ends (true) or waits for a
     // key the script does not have (false).
     bool Run(Next first);
+    // Runs entries from `first` expecting the program to stop on a failure;
+    // returns its report (empty when it did not stop so).
+    std::string RunToFailure(Next first);
     // The row's text without trailing blanks.
     std::string Row(int row) const;
     // Where `text` stands on the row: its 1-based column, or 0.
