@@ -133,6 +133,13 @@ class TerminalTest(unittest.TestCase):
         pane.wait_row(23, "Press Any Key")
         return rows
 
+    def dial(self, pane, entry):
+        """From Press Any Key: the key, the entry at Call: and Enter."""
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal(entry)
+        pane.keys("Enter")
+
     def write_save(self, sessions, date="11-05-1995"):
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
             f.write(('"%s"\r\n0\r\n0\r\n%d\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n' % (date, sessions)).encode())
@@ -155,10 +162,7 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(sgr_before(styled[1], "Tobin"), "38;5;124")  # red
         self.assertIn("48;5;37", sgr_before(styled[22], "Press") + ";" + styled[22][:40])  # cyan
 
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
-        pane.literal("446-4001")
-        pane.keys("Enter")
+        self.dial(pane, "446-4001")
         rows = pane.wait_row(6, "duh.. its busy.")
         self.assertEqual(rows[3], "Call:  446-4001")
         self.assertEqual(sgr_before(pane.styled()[5], "duh"), "38;5;231")  # bright white
@@ -223,10 +227,7 @@ class TerminalTest(unittest.TestCase):
     def test_blinking_text_blinks(self):
         pane = self.start()
         self.to_game_screen(pane)
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
-        pane.literal("12")
-        pane.keys("Enter")
+        self.dial(pane, "12")
         pane.wait_row(6, "Invalid number")
         seen = set()
         deadline = time.time() + 2.5
@@ -310,10 +311,7 @@ class TerminalTest(unittest.TestCase):
     def test_eight_colour_terminals_show_bright_colours_as_bold(self):
         pane = self.start(term="screen")
         self.to_game_screen(pane)
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
-        pane.literal("446-4001")
-        pane.keys("Enter")
+        self.dial(pane, "446-4001")
         pane.wait_row(6, "duh.. its busy.")
         row = pane.styled()[5]
         before = row[:row.find("duh")]
@@ -365,10 +363,7 @@ class TerminalTest(unittest.TestCase):
         self.write_save(2)
         pane = self.start()
         self.to_game_screen(pane)
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
-        pane.literal("320-0000 801457936 (213) 279-5632")
-        pane.keys("Enter")
+        self.dial(pane, "320-0000 801457936 (213) 279-5632")
         pane.wait_row(23, "Press Any Key")
         pane.keys("x")
         pane.wait_row(10, "You have been busted and lost the game! You played for  3  sessions.")
@@ -379,10 +374,7 @@ class TerminalTest(unittest.TestCase):
     def test_rykkers_box_answers_the_code_word(self):
         pane = self.start()
         self.to_game_screen(pane)
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
-        pane.literal("222-6015")
-        pane.keys("Enter")
+        self.dial(pane, "222-6015")
         rows = pane.wait_row(16, "Hit 0 to enter security code, or type message now:")
         self.assertEqual(rows[5], "This is Rykker. All authorized peoples leave the code.")
         styled = pane.styled()
