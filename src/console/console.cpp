@@ -48,9 +48,14 @@ void Console::Step() {
     auto due = queue_.RefillDue();
     if (!due || *due > devices_.clock.Now()) return;
     queue_.RefillTaken();
+    // The routine plays music through this console: no refill inside it,
+    // even if it ends the run with an exception.
     inRefill_ = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{inRefill_};
     refill_();
-    inRefill_ = false;
 }
 
 void Console::WaitUntil(double deadline) {
