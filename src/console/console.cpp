@@ -167,8 +167,8 @@ std::string Console::ReadLine(std::string_view prompt, TypedQuotes quotes) {
     PrintText(prompt);
     std::string line;
     // Where the line's first character went; scrolling moves it up.
-    int startRow = screen_.CursorRow();
-    int startCol = screen_.CursorCol();
+    int startRow = screen_.CursorRow() + (screen_.WrapPending() ? 1 : 0);
+    int startCol = screen_.WrapPending() ? 1 : screen_.CursorCol();
     uint64_t scrolls = screen_.Scrolls();
     screen_.ShowCursor(true);
     for (;;) {

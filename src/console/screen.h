@@ -38,6 +38,9 @@ public:
     int Foreground() const { return fg_; }
     int Background() const { return bg_; }
     bool CursorShown() const { return cursorShown_; }
+    // A character was written in column 80 and the next one goes to the
+    // next row.
+    bool WrapPending() const { return wrapPending_; }
     // Counts changes, so a front end can skip drawing an unchanged screen.
     uint64_t Version() const { return version_; }
     // How many times the viewport has scrolled, so a typed line can find

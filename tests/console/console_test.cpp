@@ -64,6 +64,21 @@ TEST_F(ConsoleTest, BackspaceFollowsALineThatWrappedAndScrolled) {
     EXPECT_EQ(Row(24), "");
 }
 
+TEST_F(ConsoleTest, BackspaceAfterAPromptThatFilledItsRow) {
+    con.SetViewport(3, 24);
+    con.MoveCursor(24, 1);
+    headless.Type("ab\x08" "c\r");
+    EXPECT_EQ(con.ReadLine(std::string(80, '>')), "ac");
+    // The line went to the next row, scrolling; Enter scrolled once more.
+    EXPECT_EQ(Row(22), std::string(80, '>'));
+    EXPECT_EQ(Row(23), "ac");
+    EXPECT_EQ(Row(24), "");
+    headless.Type("xy\x08\r");
+    con.MoveCursor(10, 1);
+    EXPECT_EQ(con.ReadLine(std::string(80, '-')), "x");
+    EXPECT_EQ(Row(11), "x");
+}
+
 TEST_F(ConsoleTest, FunctionKeysTypeTheirFirstFifteenCharacters) {
     con.SetFunctionKey(1, "HELP\r");
     con.SetFunctionKey(3, "320-0000 570924168 (213)\r");

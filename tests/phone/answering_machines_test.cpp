@@ -115,7 +115,9 @@ TEST_F(VoiceCallTest, RykkerReturnsAMessageHoldingTheCodeWord) {
         EXPECT_FALSE(Call(c.box, std::string(c.message) + "\r")) << c.message;
         EXPECT_EQ(Row(17), "") << c.message;
         EXPECT_EQ(Row(18), c.replies ? "Rykker returns your message. 490-2166." : "") << c.message;
-        if (c.replies) EXPECT_EQ(Colors(18, 1), (std::pair{15, 0}));
+        if (c.replies) {
+            EXPECT_EQ(Colors(18, 1), (std::pair{15, 0}));
+        }
         EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34) << c.message;
     }
 }

@@ -110,7 +110,9 @@ TEST_F(VoiceMailTest, TheBoxCheckComesBeforeTheGreeting) {
         EXPECT_EQ(Row(9), c.first);
         EXPECT_EQ(Colors(9, 1), (std::pair{15, 0})) << c.first;
         int next = 10;
-        if (*c.second) EXPECT_EQ(Row(next++), c.second);
+        if (*c.second) {
+            EXPECT_EQ(Row(next++), c.second);
+        }
         EXPECT_EQ(Row(next), "") << c.first;
         EXPECT_EQ(Row(next + 1), "My own box") << c.first;
         EXPECT_EQ(Colors(next + 1, 1), (std::pair{10, 0})) << c.first;
