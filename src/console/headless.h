@@ -43,7 +43,6 @@ public:
     void QueueRandom(std::vector<double> fractions);
 
     const std::vector<Tone>& tones() const { return tones_; }
-    int presents() const { return presents_; }
     // Where the stack stood at each key wait (for tests of the entry loop).
     const std::vector<uintptr_t>& keyWaitStack() const { return stack_; }
     void RecordStack(bool on) { recordStack_ = on; }
@@ -54,7 +53,7 @@ public:
     double Now() override { return now_; }
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
-    void Present(const Screen&) override { ++presents_; }
+    void Present(const Screen&) override {}
     void Play(const Tone& tone) override { tones_.push_back(tone); }
 
 private:
@@ -79,7 +78,6 @@ private:
     double wallStartAt_ = 1000.0;
     ScriptedRandom random_;
     std::vector<Tone> tones_;
-    int presents_ = 0;
     bool recordStack_ = false;
     std::vector<uintptr_t> stack_;
     std::function<void()> onKeyWait_;

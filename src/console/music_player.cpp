@@ -156,12 +156,6 @@ int NoteQueue::EntriesAt(double t) const {
     return count;
 }
 
-int NoteQueue::NotesAt(double t) const {
-    int count = 0;
-    for (const Entry& e : items_) count += e.start > t;
-    return count;
-}
-
 const NoteQueue::Entry* NoteQueue::Crossing() const {
     if (!refillOn_ || threshold_ < 1 || static_cast<int>(items_.size()) < threshold_) return nullptr;
     const Entry& crossing = items_[items_.size() - threshold_];

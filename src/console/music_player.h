@@ -31,8 +31,6 @@ public:
     std::vector<MusicItem> Parse(std::string_view text, const FragmentLookup& fragments = nullptr);
 
     bool Background() const { return background_; }
-    int Octave() const { return octave_; }
-    int Tempo() const { return tempo_; }
 
 private:
     void ParseInto(std::string_view text, const FragmentLookup& fragments, int depth,
@@ -61,7 +59,6 @@ public:
     // When the last queued item ends (or earlier: the queue is then empty).
     double End() const { return end_; }
     int EntriesAt(double t) const;
-    int NotesAt(double t) const;
 
     // The refill: due when, as a note leaves the queue to sound, the notes
     // still queued fall from `threshold` to threshold - 1. Crossings while

@@ -25,7 +25,6 @@ SdlSound::SdlSound(Clock& clock) : clock_(clock), synth_(kRate) {
         SDL_AudioQuit();
         if (SDL_AudioInit("dummy") != 0 || !Open()) return;
     }
-    if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
     usable_ = true;
     Close();
 }

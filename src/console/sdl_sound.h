@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "console/devices.h"
 #include "console/square_synth.h"
@@ -19,10 +18,6 @@ public:
 
     void Play(const Tone& tone) override;
     double Rest(double now) override;
-    // False when there is no sound at all, not even SDL's dummy driver.
-    bool Usable() const { return usable_; }
-    // The driver in use ("alsa", "dummy", "disk", ...), empty when silent.
-    const std::string& driver() const { return driver_; }
 
 private:
     bool Open();
@@ -32,12 +27,12 @@ private:
     Clock& clock_;
     SquareSynth synth_;
     uint32_t device_ = 0;
-    std::string driver_;
     // Clock time `anchorTime_` is sample `anchorSample_`; set anew whenever
     // the speaker falls silent, so the two clocks never drift apart for long.
     double anchorTime_ = 0;
     int64_t anchorSample_ = 0;
     double lastToneEnd_ = 0;
+    // False when there is no sound at all, not even SDL's dummy driver.
     bool usable_ = false;
 };
 
