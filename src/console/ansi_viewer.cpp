@@ -65,7 +65,7 @@ private:
     uint8_t Bg() const { return static_cast<uint8_t>(concealed_ ? 0 : inverse_ ? 7 : bg_); }
 
     void Glyph(uint8_t ch) {
-        screen_.At(row_, col_) = Cell{ch, Fg(), Bg()};
+        screen_.Set(row_, col_, Cell{ch, Fg(), Bg()});
         if (++col_ > kScreenCols) {
             col_ = 1;
             Down();

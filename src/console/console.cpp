@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/colors.h"
+
 namespace zyran {
 namespace {
 
@@ -225,7 +227,7 @@ void Console::HideKeyLine() {
     Step();
     keyLineShown_ = false;
     int fg = screen_.Foreground(), bg = screen_.Background();
-    screen_.SetColors(7, 0);
+    screen_.SetColors(kWhite, kBlack);
     screen_.Blank(kScreenRows, kScreenRows);
     screen_.SetColors(fg, bg);
 }
@@ -237,11 +239,11 @@ void Console::DrawKeyLine() {
     int fg = screen_.Foreground(), bg = screen_.Background();
     for (int n = 0; n < 3; ++n) {
         int col = 1 + n * 8;
-        screen_.At(kScreenRows, col) = Cell{static_cast<uint8_t>('1' + n), 7, 0};
+        screen_.Set(kScreenRows, col, Cell{static_cast<uint8_t>('1' + n), kWhite, kBlack});
         for (int i = 0; i < 6; ++i) {
             uint8_t c = i < static_cast<int>(keyTexts_[n].size()) ? static_cast<uint8_t>(keyTexts_[n][i]) : ' ';
             if (c == kEnter) c = 0x1B;
-            screen_.At(kScreenRows, col + 1 + i) = Cell{c, 0, 7};
+            screen_.Set(kScreenRows, col + 1 + i, Cell{c, kBlack, kWhite});
         }
     }
     screen_.SetColors(fg, bg);

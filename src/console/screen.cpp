@@ -43,19 +43,25 @@ void Screen::Blank(int top, int bottom) {
 
 void Screen::BlankSpan(int row, int from, int to) {
     for (int col = std::max(from, 1); col <= std::min(to, kScreenCols); ++col)
-        At(row, col) = Cell{' ', fg_, bg_};
+        CellAt(row, col) = Cell{' ', fg_, bg_};
     ++version_;
 }
 
 void Screen::ScrollUp(int top, int bottom) {
     for (int row = top; row < bottom; ++row)
-        for (int col = 1; col <= kScreenCols; ++col) At(row, col) = At(row + 1, col);
+        for (int col = 1; col <= kScreenCols; ++col) CellAt(row, col) = At(row + 1, col);
     BlankSpan(bottom, 1, kScreenCols);
+}
+
+void Screen::Set(int row, int col, Cell cell) {
+    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return;
+    CellAt(row, col) = cell;
+    ++version_;
 }
 
 void Screen::Put(uint8_t ch) {
     if (wrapPending_) NewLine();
-    At(row_, col_) = Cell{ch, fg_, bg_};
+    CellAt(row_, col_) = Cell{ch, fg_, bg_};
     if (col_ == kScreenCols)
         wrapPending_ = true;
     else

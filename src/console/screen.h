@@ -1,6 +1,7 @@
 // The wanted image of the PC text screen: 25x80 cells of character and
 // colour, the cursor, the scrolling viewport and the colours in force.
-// Plain data: front ends draw it, tests read it.
+// Front ends draw it and tests read it; every change is counted, so a
+// front end can skip a screen that has not changed.
 #pragma once
 
 #include <array>
@@ -27,7 +28,6 @@ public:
 
     // Rows and columns are 1-based, as the game's screens are written.
     const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
-    Cell& At(int row, int col) { return cells_[Index(row, col)]; }
     // The 80 characters of a row, as CP437 bytes.
     std::string RowText(int row) const;
 
@@ -59,6 +59,9 @@ public:
     // current colours.
     void ScrollUp(int top, int bottom);
 
+    // Writes one cell as it is, leaving the cursor where it stands.
+    void Set(int row, int col, Cell cell);
+
     // Game output: writes one character at the cursor. A character written
     // in column 80 leaves the wrap pending until the next character, so a
     // line of exactly 80 characters and its line end take one row.
@@ -68,6 +71,8 @@ public:
 
 private:
     static int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+    // Every write goes through the operations above, which count it.
+    Cell& CellAt(int row, int col) { return cells_[Index(row, col)]; }
 
     std::array<Cell, kScreenRows * kScreenCols> cells_{};
     int row_ = 1;

@@ -1,5 +1,6 @@
 #include "game/endings.h"
 
+#include "console/colors.h"
 #include "game/game.h"
 #include "game/save_file.h"
 #include "present/prompts.h"
@@ -8,7 +9,7 @@ namespace zyran {
 
 Next SaveAndExit(Game& game) {
     Console& con = game.console;
-    con.SetColors(7, 0);
+    con.SetColors(kWhite, kBlack);
     con.ClearScreen();
     game.tunes.FarewellTune();
     std::string failure = WriteSaveFile(game.directory, SavedFields(game.state, con.DateText()));
@@ -23,7 +24,7 @@ Next SaveAndExit(Game& game) {
 
 Next Won(Game& game) {
     Console& con = game.console;
-    con.SetColors(0, 14);
+    con.SetColors(kBlack, kYellow);
     con.ClearScreen();
     game.tunes.TriumphTune();
     con.MoveCursor(10, 15);
@@ -36,7 +37,7 @@ Next Won(Game& game) {
     con.PrintLine(" sessions.");
     DeleteSaveFileRetrying(game, "Insert the disk with that file and press any key");
     PressAnyKey(con);
-    con.SetColors(7, 0);
+    con.SetColors(kWhite, kBlack);
     con.ClearScreen();
     return Next{};
 }
@@ -46,14 +47,14 @@ Next Busted(Game& game) {
     // First the player reads what brought this on: the trace, or the sedan.
     PressAnyKey(con);
     game.tunes.BustedTune();
-    con.SetColors(0, 3);
+    con.SetColors(kBlack, kCyan);
     con.ClearScreen();
     con.MoveCursor(10, 1);
     con.PrintText("You have been busted and lost the game! You played for ");
     con.PrintNumber(game.state.sessionCount, false);
     con.PrintLine(" sessions.");
     PressAnyKey(con);
-    con.SetColors(7, 0);
+    con.SetColors(kWhite, kBlack);
     con.ClearScreen();
     DeleteSaveFileRetrying(game, "Insert the disk with that file on it and press any key");
     return Next{};
@@ -61,7 +62,7 @@ Next Busted(Game& game) {
 
 Next BlackSedan(Game& game) {
     Console& con = game.console;
-    con.SetColors(4, 0);
+    con.SetColors(kRed, kBlack);
     con.ClearScreen();
     con.MoveCursor(12, 1);
     game.tunes.SedanTune();

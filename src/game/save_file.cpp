@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kMaxFileBytes = 1 << 20;
 constexpr size_t kMaxItem = 1 << 16;
 
-constexpr const char* kItemNames[6] = {"date", "Luna flag", "guest flag", "session count", "box message", "box code"};
-
 std::string Report(const std::string& what) { return std::string(kSaveFileName) + ": " + what; }
 
 std::string Quoted(std::string text) {
@@ -56,8 +54,8 @@ public:
             size_t close = ++pos_;
             while (close < text_.size() && text_[close] != '"' && !LineEnd(text_[close])) ++close;
             if (close >= text_.size() || text_[close] != '"')
-                return Fail(item, "the " + std::string(kItemNames[item]) + " has no closing quote");
-            if (close - pos_ > kMaxItem) return Fail(item, "the " + std::string(kItemNames[item]) + " is too long");
+                return Fail(item, "the " + std::string(kSavedItems[item].name) + " has no closing quote");
+            if (close - pos_ > kMaxItem) return Fail(item, "the " + std::string(kSavedItems[item].name) + " is too long");
             value.assign(text_.substr(pos_, close - pos_));
             pos_ = close + 1;
             while (pos_ < text_.size() && text_[pos_] != ',' && !LineEnd(text_[pos_])) ++pos_;
@@ -66,7 +64,7 @@ public:
         }
         size_t end = pos_;
         while (end < text_.size() && text_[end] != ',' && !LineEnd(text_[end])) ++end;
-        if (end - pos_ > kMaxItem) return Fail(item, "the " + std::string(kItemNames[item]) + " is too long");
+        if (end - pos_ > kMaxItem) return Fail(item, "the " + std::string(kSavedItems[item].name) + " is too long");
         size_t last = end;
         while (last > pos_ && text_[last - 1] == ' ') --last;
         value.assign(text_.substr(pos_, last - pos_));
@@ -80,12 +78,12 @@ public:
         while (end < text_.size() && text_[end] != ' ' && text_[end] != ',' && !LineEnd(text_[end])) ++end;
         std::string_view span = text_.substr(pos_, end - pos_);
         if (!IsDecimal(span))
-            return Fail(item, "the " + std::string(kItemNames[item]) + " is not a number: \"" +
+            return Fail(item, "the " + std::string(kSavedItems[item].name) + " is not a number: \"" +
                                   Printable(span.substr(0, 40)) + "\"");
         std::string token(span);
         double parsed = std::strtod(token.c_str(), nullptr);
         if (!(std::fabs(parsed) <= FLT_MAX))
-            return Fail(item, "the " + std::string(kItemNames[item]) + " is too large: " + token);
+            return Fail(item, "the " + std::string(kSavedItems[item].name) + " is too large: " + token);
         value = static_cast<float>(parsed);
         pos_ = end;
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
@@ -142,29 +140,40 @@ private:
 
 }  // namespace
 
-SavedGame NewSavedGame() { return SavedGame{"Never", 0, 0, 0, "Welcome: MAILBOX 21", "||||"}; }
-
-SavedGame SavedFields(const GameState& state, std::string date) {
-    return SavedGame{std::move(date), state.lunaFlag, state.guestUsedFlag, state.sessionCount, state.boxMessage,
-                     state.boxCode};
+GameState NewSavedGame() {
+    GameState state;
+    state.lastPlayDate = "Never";
+    state.boxMessage = "Welcome: MAILBOX 21";
+    state.boxCode = "||||";
+    return state;
 }
 
-std::string SaveFileText(const SavedGame& saved) {
+GameState SavedFields(const GameState& state, std::string date) {
+    GameState saved;
+    for (const SavedItem& item : kSavedItems) {
+        if (item.text) saved.*item.text = state.*item.text;
+        else saved.*item.number = state.*item.number;
+    }
+    saved.lastPlayDate = std::move(date);
+    return saved;
+}
+
+std::string SaveFileText(const GameState& saved) {
     std::string text;
-    text += Quoted(saved.date) + "\r\n";
-    text += SavedNumber(saved.lunaFlag) + "\r\n";
-    text += SavedNumber(saved.guestUsedFlag) + "\r\n";
-    text += SavedNumber(saved.sessionCount) + "\r\n";
-    text += Quoted(saved.boxMessage) + "\r\n";
-    text += Quoted(saved.boxCode) + "\r\n";
+    for (const SavedItem& item : kSavedItems)
+        text += (item.text ? Quoted(saved.*item.text) : SavedNumber(saved.*item.number)) + "\r\n";
     return text;
 }
 
 std::string ReadSaveText(std::string_view text, GameState& state) {
     ItemReader in(text);
-    bool ok = in.Text(0, state.lastPlayDate) && in.Number(1, state.lunaFlag) && in.Number(2, state.guestUsedFlag) &&
-              in.Number(3, state.sessionCount) && in.Text(4, state.boxMessage) && in.Text(5, state.boxCode);
-    return ok ? std::string() : in.error();
+    int index = 0;
+    for (const SavedItem& item : kSavedItems) {
+        bool ok = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
+        if (!ok) return in.error();
+        ++index;
+    }
+    return "";
 }
 
 SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::string& report) {
@@ -195,7 +204,7 @@ SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::strin
     return report.empty() ? SaveRead::Loaded : SaveRead::Failed;
 }
 
-std::string WriteSaveFile(const std::string& directory, const SavedGame& saved) {
+std::string WriteSaveFile(const std::string& directory, const GameState& saved) {
     std::string path = directory + "/" + kSaveFileName;
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());

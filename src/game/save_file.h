@@ -11,22 +11,32 @@ namespace zyran {
 
 inline constexpr char kSaveFileName[] = "ZYRAN47.DAT";
 
-// The six saved items, in the order of the file.
-struct SavedGame {
-    std::string date;
-    float lunaFlag = 0;
-    float guestUsedFlag = 0;
-    float sessionCount = 0;
-    std::string boxMessage;
-    std::string boxCode;
+// One saved item: its name in reports and the member it is kept in (a text
+// or a number), in the order of the file. Writer, reader and SavedFields
+// all walk this one list.
+struct SavedItem {
+    const char* name;
+    std::string GameState::*text = nullptr;
+    float GameState::*number = nullptr;
 };
 
-SavedGame NewSavedGame();
-SavedGame SavedFields(const GameState& state, std::string date);
+inline constexpr SavedItem kSavedItems[] = {
+    {"date", &GameState::lastPlayDate},
+    {"Luna flag", nullptr, &GameState::lunaFlag},
+    {"guest flag", nullptr, &GameState::guestUsedFlag},
+    {"session count", nullptr, &GameState::sessionCount},
+    {"box message", &GameState::boxMessage},
+    {"box code", &GameState::boxCode},
+};
 
-// The file's exact text. A double quote has no stored form: an apostrophe
+// The saved items of a new game; nothing else set.
+GameState NewSavedGame();
+// The saved items of `state`, with today's `date`; nothing else set.
+GameState SavedFields(const GameState& state, std::string date);
+
+// The file's exact text of the saved items. A double quote has no stored form: an apostrophe
 // stands in its place, so that what is written reads back the same.
-std::string SaveFileText(const SavedGame& saved);
+std::string SaveFileText(const GameState& saved);
 
 // Reads the items in order into `state`. Items read before a failure stay
 // read. Returns the failure's report ("ZYRAN47.DAT: ..."), empty when all
@@ -41,7 +51,7 @@ SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::strin
 // Writes a temporary file beside the old one and renames it over it, so a
 // failed write leaves the old save whole. Returns the failure's report,
 // empty on success.
-std::string WriteSaveFile(const std::string& directory, const SavedGame& saved);
+std::string WriteSaveFile(const std::string& directory, const GameState& saved);
 
 // Deletes the save file. A file that is already gone counts as deleted.
 // Returns the failure's report, empty on success.

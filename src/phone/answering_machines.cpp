@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "game/dialer.h"
+#include "console/colors.h"
+#include "game/calls.h"
 #include "game/game.h"
 #include "phone/voice_mail.h"
 #include "present/prompts.h"
@@ -67,7 +68,7 @@ void PlayBoxTune(Game& game, BoxTune tune) {
 Next AnswerVoiceCall(Game& game) {
     Console& con = game.console;
     int box = static_cast<int>(game.state.boxNumber);
-    con.SetColors(10, 0);
+    con.SetColors(kLightGreen, kBlack);
     std::string line1, line2;
     game.tunes.ConnectTune();
     if (box == kPlayersBox) {
@@ -86,7 +87,7 @@ Next AnswerVoiceCall(Game& game) {
     if (message == "0") return Next{EnterSecurityCode};
     // Rykker answers a message that holds the code word anywhere in it.
     if (box == kRykkersBox && UpperCase(message).find("TIDEPOOL") != std::string::npos) {
-        con.SetColors(15, 0);
+        con.SetColors(kBrightWhite, kBlack);
         con.PrintLine();
         con.PrintLine("Rykker returns your message. 490-2166.");
     }

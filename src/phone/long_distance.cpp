@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/dialer.h"
+#include "console/colors.h"
+#include "game/calls.h"
 #include "game/endings.h"
 #include "game/game.h"
-#include "game/number_directory.h"
 #include "present/prompts.h"
 
 namespace zyran {
@@ -38,7 +38,7 @@ Next TracedCall(Game& game) {
     Console& con = game.console;
     con.ClearViewport();
     game.tunes.BustedTune();
-    con.SetColors(4, 0);
+    con.SetColors(kRed, kBlack);
     con.MoveCursor(10, 10);
     con.PrintLine("Call being traced. We know who you are.");
     con.PrintLine("                   -) Click (-");
@@ -61,7 +61,7 @@ Next RcpCall(Game& game) {
         PrintMarkup(con, ">A voice says: Missing code operand.");
         return Next{Dialer};
     }
-    con.SetColors(10, 0);
+    con.SetColors(kLightGreen, kBlack);
     if (!code) {
         // A code past 32 bits (the connect code with the distant number's
         // digits run on) is no code at all.

@@ -1,6 +1,7 @@
 #include "phone/voice_mail.h"
 
-#include "game/dialer.h"
+#include "console/colors.h"
+#include "game/calls.h"
 #include "game/game.h"
 #include "present/prompts.h"
 
@@ -45,11 +46,11 @@ void CheckBox(Game& game) {
     con.PrintLine("There is a message!");
     con.PrintLine();
     game.state.boxCode = kBoxRead;
-    con.SetColors(15, 0);
+    con.SetColors(kBrightWhite, kBlack);
     const BoxMessage& message = kBoxMessages[Draw(con, 5)];
     con.PrintLine(message.line1);
     if (message.line2) con.PrintLine(message.line2);
-    con.SetColors(10, 0);
+    con.SetColors(kLightGreen, kBlack);
     con.PrintLine();
 }
 
@@ -65,7 +66,7 @@ Next EnterSecurityCode(Game& game) {
     // Any four keys will do; at the empty box luck decides, 1 in 10.
     if (game.state.boxNumber == kPlayersBox && Draw(con, 10) == 4) return Next{CaptureBox};
     con.MoveCursor(20, 20);
-    con.SetColors(4, 15);
+    con.SetColors(kRed, kBrightWhite);
     con.PrintLine("Illegal Security Code!");
     return Next{Dialer};
 }

@@ -2,9 +2,8 @@
 
 #include <string>
 
+#include "console/colors.h"
 #include "console/console.h"
-#include "game/dialer.h"
-#include "game/game.h"
 
 namespace zyran {
 
@@ -12,11 +11,11 @@ void PrintMarkup(Console& con, std::string_view text) {
     if (text.empty()) return;
     for (char c : text) {
         switch (c) {
-            case '~': con.SetColors(4, 0); break;
-            case '`': con.SetColors(7, 0); break;
-            case '{': con.SetColors(20, 0); break;
-            case '<': con.SetColors(14, 0); break;
-            case '>': con.SetColors(10, 0); break;
+            case '~': con.SetColors(kRed, kBlack); break;
+            case '`': con.SetColors(kWhite, kBlack); break;
+            case '{': con.SetColors(Blink(kRed), kBlack); break;
+            case '<': con.SetColors(kYellow, kBlack); break;
+            case '>': con.SetColors(kLightGreen, kBlack); break;
             case '}': con.ReadKey(1); break;
             default: con.PrintText(std::string_view(&c, 1));
         }
@@ -25,18 +24,10 @@ void PrintMarkup(Console& con, std::string_view text) {
 }
 
 void PressAnyKey(Console& con) {
-    con.SetColors(0, 3);
+    con.SetColors(kBlack, kCyan);
     con.MoveCursor(23, 34);
     con.PrintLine("Press Any Key");
     con.ReadKey(1);
-}
-
-Next HangUp(Game& game) {
-    Console& con = game.console;
-    con.SetColors(4, 0);
-    con.PrintLine();
-    con.PrintLine(" -) Click (-");
-    return Next{Dialer};
 }
 
 void PrintRule(Console& con, char c) { con.PrintLine(std::string(79, c)); }

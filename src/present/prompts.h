@@ -1,5 +1,6 @@
 // The small screen routines the whole game shares: the colour-markup
-// printer, the standard pause, the hang-up click and the full-width rule.
+// printer, the standard pause and the full-width rule. (The hang-up click
+// ends a call, so it lives with the game: game/calls.h.)
 #pragma once
 
 #include <span>
@@ -8,8 +9,6 @@
 namespace zyran {
 
 class Console;
-struct Game;
-struct Next;
 
 // Prints one line of colour markup and ends it: "~" red, "`" white,
 // "{" blinking red, "<" yellow, ">" light green, all on black; "}" waits for
@@ -18,9 +17,6 @@ void PrintMarkup(Console& con, std::string_view text);
 
 // "Press Any Key" at row 23, black on cyan, and the wait for one key.
 void PressAnyKey(Console& con);
-
-// The red click that ends a call; the dialer's next pass runs next.
-Next HangUp(Game& game);
 
 // A line of 79 copies of a character.
 void PrintRule(Console& con, char c);

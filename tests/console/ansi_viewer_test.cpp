@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/screen.h"
+#include "support/headless.h"
 #include "support/headless_game.h"
 
 namespace zyran {

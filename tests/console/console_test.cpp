@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/headless.h"
+#include "support/headless.h"
 
 namespace zyran {
 namespace {
@@ -149,7 +149,10 @@ TEST_F(ConsoleTest, DateAndTimeTexts) {
 
 TEST_F(ConsoleTest, KeyLineShowsUntilHidden) {
     con.SetFunctionKey(1, "HELP\r");
-    EXPECT_EQ(Row(25).substr(0, 7), "1HELP\x1b ");
+    // What a front end is given at the next key wait holds the labels too.
+    headless.Type(" ");
+    con.ReadKey(1);
+    EXPECT_EQ(headless.presented().RowText(25).substr(0, 7), "1HELP\x1b ");
     con.HideKeyLine();
     con.ClearScreen();
     EXPECT_EQ(Row(25), "");

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "support/headless.h"
 
 namespace zyran {
 namespace {

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/dialer.h"
+#include "exchange/dialer.h"
+#include "game/calls.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
 
@@ -27,9 +28,9 @@ TEST_F(EndingsTest, WinningShowsTheCountBetweenTwoBlanksAndDeletesTheSave) {
     headless.Type(" ");
     EXPECT_TRUE(Run(Next{Won}));
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
-    // The last thing: the screen cleared in white on black.
-    EXPECT_EQ(Colors(10, 15), (std::pair{7, 0}));
-    EXPECT_EQ(Row(10), "");
+    // The last thing, after the last key: the screen cleared in white on black.
+    EXPECT_EQ(ModelColors(10, 15), (std::pair{7, 0}));
+    EXPECT_EQ(ModelRow(10), "");
     ASSERT_EQ(headless.tones().size(), 10u);  // the triumph tune
 }
 
@@ -67,7 +68,17 @@ TEST_F(EndingsTest, BustedScreenIsBlackOnCyanAndTheSaveIsDeleted) {
     headless.Type("  ");
     EXPECT_TRUE(Run(Next{Busted}));
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
-    EXPECT_EQ(Colors(12, 1), (std::pair{7, 0}));
+    EXPECT_EQ(ModelColors(12, 1), (std::pair{7, 0}));
+}
+
+TEST_F(EndingsTest, HangUpClicksInRedBelowAnEmptyRowAndGoesToTheDialer) {
+    con.MoveCursor(8, 1);
+    Next next = HangUp(game);
+    WaitForAKey();
+    EXPECT_EQ(next.entry, &Dialer);
+    EXPECT_EQ(Row(8), "");
+    EXPECT_EQ(Row(9), " -) Click (-");
+    EXPECT_EQ(Colors(9, 2), (std::pair{4, 0}));
 }
 
 TEST_F(EndingsTest, AFailedDeletionBeepsSixTimesAndAsksUntilItWorks) {

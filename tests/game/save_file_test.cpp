@@ -8,6 +8,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
+#include "support/save_files.h"
 
 namespace zyran {
 namespace {
@@ -19,7 +20,7 @@ const std::string kNewFile = "\"Never\"\r\n0\r\n0\r\n0\r\n\"Welcome: MAILBOX 21\
 TEST(SaveFile, NewFileText) { EXPECT_EQ(SaveFileText(NewSavedGame()), kNewFile); }
 
 TEST(SaveFile, NumbersAreBareAndTextsQuotedWithCrLf) {
-    SavedGame saved{"03-14-1994", 8, 0, 10, "Gone fishing, back soon", "4910"};
+    GameState saved = testing::Saved("03-14-1994", 8, 0, 10, "Gone fishing, back soon", "4910");
     EXPECT_EQ(SaveFileText(saved),
               "\"03-14-1994\"\r\n8\r\n0\r\n10\r\n\"Gone fishing, back soon\"\r\n\"4910\"\r\n");
     saved.sessionCount = -3;
@@ -27,7 +28,7 @@ TEST(SaveFile, NumbersAreBareAndTextsQuotedWithCrLf) {
 }
 
 TEST(SaveFile, WhatIsWrittenReadsBackTheSame) {
-    SavedGame saved{"12-31-1999", 8, 8, 3, "Hi, it's \"me\" {here}", "\\?/`"};
+    GameState saved = testing::Saved("12-31-1999", 8, 8, 3, "Hi, it's \"me\" {here}", "\\?/`");
     GameState state;
     ASSERT_EQ(ReadSaveText(SaveFileText(saved), state), "");
     EXPECT_EQ(state.lastPlayDate, "12-31-1999");
@@ -115,7 +116,7 @@ TEST(SaveFile, FilesOnDisk) {
     GameState state;
     std::string report;
     EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Missing);
-    ASSERT_EQ(WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 8, 4, "msg", "1234"}), "");
+    ASSERT_EQ(WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 8, 4, "msg", "1234")), "");
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), "\"05-06-1996\"\r\n0\r\n8\r\n4\r\n\"msg\"\r\n\"1234\"\r\n");
     EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Loaded);
     EXPECT_EQ(state.sessionCount, 4);
@@ -135,7 +136,7 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
     TempDir dir;
     dir.Write("ZYRAN47.DAT", kNewFile);
     chmod(dir.path().c_str(), 0500);
-    std::string report = WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 0, 4, "m", "c"});
+    std::string report = WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 0, 4, "m", "c"));
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: ", 0), 0u) << report;
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
@@ -147,7 +148,7 @@ TEST(SaveFile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     std::string report;
     {
         testing::FileSizeLimit full(8);
-        report = WriteSaveFile(dir.path(), SavedGame{"05-06-1996", 0, 0, 4, "a long message", "c"});
+        report = WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 0, 4, "a long message", "c"));
     }
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);

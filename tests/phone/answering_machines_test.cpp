@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
 
@@ -14,10 +14,6 @@ protected:
     VoiceCallTest() {
         game.state.boxMessage = "Welcome: MAILBOX 21";
         game.state.boxCode = "||||";
-    }
-    bool Call(const std::string& entry, const std::string& then = "") {
-        headless.Type(" " + entry + "\r" + then);
-        return Run(Next{StartGameScreen});
     }
 };
 
@@ -74,8 +70,8 @@ TEST_F(VoiceCallTest, EveryBoxAnswersWithItsTuneGreetingAndPrompt) {
         }
         EXPECT_EQ(Row(promptRow), "Hit 0 to enter security code, or type message now:") << box.number;
         EXPECT_EQ(Colors(promptRow, 1), (std::pair{10, 0})) << box.number;
-        EXPECT_EQ(con.screen().CursorRow(), 16);
-        EXPECT_EQ(con.screen().CursorCol(), 51);
+        EXPECT_EQ(Shown().CursorRow(), 16);
+        EXPECT_EQ(Shown().CursorCol(), 51);
         headless.Type("\r");
         EXPECT_FALSE(Run(Next{Dialer}));
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -52,13 +52,7 @@ TEST(CallingCode, ReadsFromTheNinthCharacterAndFitsIn32Bits) {
     EXPECT_EQ(CallingCode("320-0000 &HFFFF"), -1);
 }
 
-class LongDistanceTest : public testing::HeadlessGame {
-protected:
-    bool Call(const std::string& entry) {
-        headless.Type(" " + entry + "\r");
-        return Run(Next{StartGameScreen});
-    }
-};
+using LongDistanceTest = testing::HeadlessGame;
 
 TEST_F(LongDistanceTest, EveryCodeGetsItsAnswer) {
     for (const CodeCase& c : kCodes) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -13,16 +13,6 @@ protected:
     VoiceMailTest() {
         game.state.boxMessage = "Welcome: MAILBOX 21";
         game.state.boxCode = kBoxFree;
-    }
-    bool Call(const std::string& entry, const std::string& then) {
-        headless.Type(" " + entry + "\r" + then);
-        return Run(Next{StartGameScreen});
-    }
-    // Rows 3-24 as one text, for finding lines wherever they landed.
-    int RowOf(const std::string& text) const {
-        for (int row = 3; row <= 24; ++row)
-            if (Row(row) == text) return row;
-        return 0;
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/dialer.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -13,6 +12,7 @@ using Prompts = testing::HeadlessGame;
 TEST_F(Prompts, MarkupSwitchesColoursAndLeavesTheLastInForce) {
     con.MoveCursor(5, 1);
     PrintMarkup(con, "a~b`c{d<e>f");
+    WaitForAKey();
     EXPECT_EQ(Row(5), "abcdef");
     EXPECT_EQ(Colors(5, 1), (std::pair{7, 0}));
     EXPECT_EQ(Colors(5, 2), (std::pair{4, 0}));
@@ -20,19 +20,22 @@ TEST_F(Prompts, MarkupSwitchesColoursAndLeavesTheLastInForce) {
     EXPECT_EQ(Colors(5, 4), (std::pair{20, 0}));
     EXPECT_EQ(Colors(5, 5), (std::pair{14, 0}));
     EXPECT_EQ(Colors(5, 6), (std::pair{10, 0}));
-    EXPECT_EQ(con.screen().CursorRow(), 6);
+    EXPECT_EQ(Shown().CursorRow(), 6);
     con.PrintText("g");
+    WaitForAKey();
     EXPECT_EQ(Colors(6, 1), (std::pair{10, 0}));
 }
 
 TEST_F(Prompts, EmptyMarkupPrintsNothingNotEvenALineEnd) {
     con.MoveCursor(7, 9);
     PrintMarkup(con, "");
-    EXPECT_EQ(con.screen().CursorRow(), 7);
-    EXPECT_EQ(con.screen().CursorCol(), 9);
+    WaitForAKey();
+    EXPECT_EQ(Shown().CursorRow(), 7);
+    EXPECT_EQ(Shown().CursorCol(), 9);
     PrintMarkup(con, "~`<>");
+    WaitForAKey();
     EXPECT_EQ(Row(7), "");
-    EXPECT_EQ(con.screen().CursorRow(), 8);
+    EXPECT_EQ(Shown().CursorRow(), 8);
 }
 
 TEST_F(Prompts, BraceWaitsForAKeyWhereItStands) {
@@ -40,21 +43,23 @@ TEST_F(Prompts, BraceWaitsForAKeyWhereItStands) {
     con.MoveCursor(14, 10);
     PrintMarkup(con, "~Press any key:`}");
     EXPECT_FALSE(headless.KeysLeft());
+    WaitForAKey();
     EXPECT_EQ(Row(14), "         Press any key:");
     EXPECT_EQ(Colors(14, 10), (std::pair{4, 0}));
-    EXPECT_EQ(con.screen().Foreground(), 7);
-    EXPECT_EQ(con.screen().CursorRow(), 15);
+    EXPECT_EQ(Shown().Foreground(), 7);
+    EXPECT_EQ(Shown().CursorRow(), 15);
     // Before its key the line has not ended yet.
     con.MoveCursor(3, 1);
     EXPECT_THROW(PrintMarkup(con, "wait}here"), ScriptEnded);
     EXPECT_EQ(Row(3), "wait");
-    EXPECT_EQ(con.screen().CursorCol(), 5);
+    EXPECT_EQ(Shown().CursorCol(), 5);
 }
 
 TEST_F(Prompts, PlainTextKeepsTheCallersColours) {
     con.SetColors(0, 15);
     con.MoveCursor(2, 1);
     PrintMarkup(con, "Data file (ZYRAN47.DAT) not found!");
+    WaitForAKey();
     EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));
 }
 
@@ -63,25 +68,17 @@ TEST_F(Prompts, PressAnyKeyIsBlackOnCyanAtRowTwentyThree) {
     PressAnyKey(con);
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     EXPECT_EQ(Colors(23, 34), (std::pair{0, 3}));
-    EXPECT_EQ(con.screen().CursorRow(), 24);
-    EXPECT_EQ(con.screen().CursorCol(), 1);
+    EXPECT_EQ(Shown().CursorRow(), 24);
+    EXPECT_EQ(Shown().CursorCol(), 1);
     EXPECT_FALSE(headless.KeysLeft());
-}
-
-TEST_F(Prompts, HangUpClicksInRedBelowAnEmptyRowAndGoesToTheDialer) {
-    con.MoveCursor(8, 1);
-    Next next = HangUp(game);
-    EXPECT_EQ(next.entry, &Dialer);
-    EXPECT_EQ(Row(8), "");
-    EXPECT_EQ(Row(9), " -) Click (-");
-    EXPECT_EQ(Colors(9, 2), (std::pair{4, 0}));
 }
 
 TEST_F(Prompts, RuleIsSeventyNineCopies) {
     con.MoveCursor(2, 1);
     PrintRule(con, '_');
+    WaitForAKey();
     EXPECT_EQ(Row(2), std::string(79, '_'));
-    EXPECT_EQ(con.screen().CursorRow(), 3);
+    EXPECT_EQ(Shown().CursorRow(), 3);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "exchange/dialer.h"
+
 namespace zyran::testing {
 
 TempDir::TempDir() {
@@ -52,20 +54,52 @@ std::string HeadlessGame::RunToFailure(Next first) {
     return "";
 }
 
-std::string HeadlessGame::Row(int row) const {
-    std::string text = con.screen().RowText(row);
+bool HeadlessGame::Call(const std::string& entry, const std::string& then) {
+    headless.Type(" " + entry + "\r" + then);
+    return Run(Next{StartGameScreen});
+}
+
+namespace {
+
+std::string TrimmedRow(const Screen& screen, int row) {
+    std::string text = screen.RowText(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
+std::pair<int, int> CellColors(const Screen& screen, int row, int col) {
+    const Cell& cell = screen.At(row, col);
+    return {cell.fg, cell.bg};
+}
+
+}  // namespace
+
+std::string HeadlessGame::Row(int row) const { return TrimmedRow(Shown(), row); }
+std::string HeadlessGame::ModelRow(int row) const { return TrimmedRow(con.screen(), row); }
+std::pair<int, int> HeadlessGame::ModelColors(int row, int col) const { return CellColors(con.screen(), row, col); }
+
+void HeadlessGame::WaitForAKey() {
+    headless.Type(" ");
+    con.ReadKey(1);
+}
+
+std::string HeadlessGame::Rows(int top, int bottom) const {
+    std::string text;
+    for (int row = top; row <= bottom; ++row) text += (row > top ? "\n" : "") + Row(row);
+    return text;
+}
+
+int HeadlessGame::RowOf(const std::string& text) const {
+    for (int row = 3; row <= 24; ++row)
+        if (Row(row) == text) return row;
+    return 0;
+}
+
 int HeadlessGame::ColumnOf(int row, const std::string& text) const {
-    size_t at = con.screen().RowText(row).find(text);
+    size_t at = Shown().RowText(row).find(text);
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-std::pair<int, int> HeadlessGame::Colors(int row, int col) const {
-    const Cell& cell = At(row, col);
-    return {cell.fg, cell.bg};
-}
+std::pair<int, int> HeadlessGame::Colors(int row, int col) const { return CellColors(Shown(), row, col); }
 
 }  // namespace zyran::testing

@@ -3,7 +3,22 @@
 
 #include <string>
 
+#include "game/game_state.h"
+
 namespace zyran::testing {
+
+// The six saved items in the order of the file; nothing else set.
+inline GameState Saved(std::string date, float luna, float guest, float sessions, std::string message,
+                       std::string code) {
+    GameState state;
+    state.lastPlayDate = std::move(date);
+    state.lunaFlag = luna;
+    state.guestUsedFlag = guest;
+    state.sessionCount = sessions;
+    state.boxMessage = std::move(message);
+    state.boxCode = std::move(code);
+    return state;
+}
 
 inline const std::string kNewSaveFile = "\"Never\"\r\n0\r\n0\r\n0\r\n\"Welcome: MAILBOX 21\"\r\n\"||||\"\r\n";
 

@@ -5,10 +5,10 @@
 
 #include "console/console.h"
 #include "console/random_source.h"
-#include "console/sdl_sound.h"
-#include "console/terminal.h"
+#include "exchange/startup.h"
+#include "frontend/sdl_sound.h"
+#include "frontend/terminal.h"
 #include "game/game.h"
-#include "game/startup.h"
 
 int main() {
     using namespace zyran;

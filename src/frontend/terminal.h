@@ -12,7 +12,7 @@
 
 #include "console/devices.h"
 #include "console/screen.h"
-#include "console/terminal_colors.h"
+#include "frontend/terminal_colors.h"
 
 struct screen;
 

@@ -1,9 +1,10 @@
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 
+#include "console/colors.h"
+#include "exchange/instructions.h"
+#include "exchange/number_directory.h"
 #include "game/endings.h"
 #include "game/game.h"
-#include "game/instructions.h"
-#include "game/number_directory.h"
 #include "present/prompts.h"
 #include "present/text.h"
 
@@ -19,7 +20,7 @@ Next StartGameScreen(Game& game) {
     con.SetFunctionKey(1, std::string("HELP") + kEnter);
     con.SetFunctionKey(2, std::string("QUIT") + kEnter);
     con.SetFunctionKey(3, std::string("000-0000") + kEnter);
-    con.SetColors(7, 0);
+    con.SetColors(kWhite, kBlack);
     con.ClearScreen();
     con.MoveCursor(2, 10);
     PrintMarkup(con, "<ZYRAN-47` by ~Tobin Marsk` of ~Quorbyte Games`");
@@ -31,7 +32,7 @@ Next Dialer(Game& game) {
     Console& con = game.console;
     // Whatever the last call printed stays readable until this key.
     PressAnyKey(con);
-    con.SetColors(4, 0);
+    con.SetColors(kRed, kBlack);
     con.ClearViewport();
     con.MoveCursor(4, 1);
     con.PrintText("Call:  ");
@@ -53,7 +54,7 @@ Next Dialer(Game& game) {
     }
     if (number == "QUIT") return Next{SaveAndExit};
     if (number.size() < 8 || number[3] != '-') {
-        con.SetColors(31, 0);
+        con.SetColors(Blink(kBrightWhite), kBlack);
         con.PrintLine("Invalid number. Use format ###-####");
         return Next{Dialer};
     }

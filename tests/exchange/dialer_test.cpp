@@ -1,4 +1,4 @@
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ TEST_F(DialerTest, GameScreenHasTheStatusLineAndPressAnyKey) {
     EXPECT_EQ(Colors(2, 38), (std::pair{4, 0}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     EXPECT_EQ(Colors(23, 34), (std::pair{0, 3}));
-    EXPECT_EQ(con.screen().ViewTop(), 3);
-    EXPECT_EQ(con.screen().ViewBottom(), 24);
+    EXPECT_EQ(Shown().ViewTop(), 3);
+    EXPECT_EQ(Shown().ViewBottom(), 24);
 }
 
 TEST_F(DialerTest, TheEntryIsEchoedInRedAfterCall) {
@@ -128,7 +128,7 @@ TEST_F(DialerTest, AfterALongEntryF3TypesFifteenCharactersAndNoEnter) {
     EXPECT_FALSE(Play());
     // The line is still open: the player finishes it.
     EXPECT_EQ(Row(4), "Call:  320-0000 570924");
-    EXPECT_EQ(con.screen().CursorRow(), 4);
+    EXPECT_EQ(Shown().CursorRow(), 4);
     headless.Type("\r");
     EXPECT_FALSE(Run(Next{Dialer}));
 }

@@ -1,20 +1,14 @@
-#include "game/number_directory.h"
+#include "exchange/number_directory.h"
 
 #include <gtest/gtest.h>
 
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 #include "support/headless_game.h"
 
 namespace zyran {
 namespace {
 
-class DirectoryTest : public testing::HeadlessGame {
-protected:
-    bool Call(const std::string& entry) {
-        headless.Type(" " + entry + "\r");
-        return Run(Next{StartGameScreen});
-    }
-};
+using DirectoryTest = testing::HeadlessGame;
 
 TEST_F(DirectoryTest, TheBusyLineAnswersInBrightWhiteBelowTheEntry) {
     EXPECT_FALSE(Call("446-4001"));

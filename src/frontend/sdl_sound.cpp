@@ -1,4 +1,4 @@
-#include "console/sdl_sound.h"
+#include "frontend/sdl_sound.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
-#include "game/loading.h"
+#include "exchange/loading.h"
 
 #include <gtest/gtest.h>
 
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
 
@@ -16,9 +16,11 @@ using testing::kNewSaveFile;
 TEST_F(LoadingTest, AMissingFileIsCreatedWithTwoMessagesThenReadBack) {
     Next next = CreateSaveFile(game);
     EXPECT_EQ(next.entry, &LoadingStep);
-    EXPECT_EQ(Row(2), "Data file (ZYRAN47.DAT) not found!");
-    EXPECT_EQ(Row(3), "A new one is being created...");
-    EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));
+    // No wait follows the two lines: they stand on the model only for the
+    // moment the file takes to write.
+    EXPECT_EQ(ModelRow(2), "Data file (ZYRAN47.DAT) not found!");
+    EXPECT_EQ(ModelRow(3), "A new one is being created...");
+    EXPECT_EQ(ModelColors(2, 1), (std::pair{0, 7}));
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewSaveFile);
     // The values went only to the file.
     EXPECT_EQ(game.state.boxCode, "");
@@ -33,10 +35,11 @@ TEST_F(LoadingTest, AMissingFileIsCreatedWithTwoMessagesThenReadBack) {
 TEST_F(LoadingTest, LoadingLineStaysOnRowTwoAfterTheLoad) {
     dir.Write("ZYRAN47.DAT", kNewSaveFile);
     Next next = LoadingStep(game);
+    WaitForAKey();
     EXPECT_EQ(Row(2), "Loading Data...");
     EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));
     EXPECT_EQ(Colors(3, 79), (std::pair{0, 7}));
-    EXPECT_EQ(con.screen().CursorRow(), 3);
+    EXPECT_EQ(Shown().CursorRow(), 3);
     EXPECT_NE(next.entry, nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "game/startup.h"
+#include "exchange/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ TEST_F(StartUpTest, TheWelcomeScreenCountsTheSessionAndAsksAgainOnOtherKeys) {
     EXPECT_EQ(Row(4), "Welcome to ZYRAN-47 version Beta 1.2");
     EXPECT_EQ(Row(8), "Do you need brief instuctions?");
     EXPECT_EQ(Colors(8, 1), (std::pair{0, 7}));
-    EXPECT_EQ(con.screen().CursorRow(), 9);
+    EXPECT_EQ(Shown().CursorRow(), 9);
     EXPECT_EQ(Row(9), "");
     EXPECT_EQ(Row(20), "");
     headless.Type("n");
@@ -173,7 +173,7 @@ TEST_F(StartUpTest, InstructionsRunThreePagesAndTheSummaryUnderMusic) {
     std::vector<Screen> waits;
     std::vector<size_t> notes;
     headless.OnKeyWait([&] {
-        waits.push_back(con.screen());
+        waits.push_back(Shown());
         notes.push_back(headless.tones().size());
     });
     // The opening tune plays out at the welcome screen; page 2 is read
@@ -241,8 +241,9 @@ TEST_F(StartUpTest, AFailedCreationOfTheSaveFileStopsAtOnce) {
         report = RunToFailure(Next{StartUp});
     }
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
-    EXPECT_EQ(Row(2), "Data file (ZYRAN47.DAT) not found!");
-    EXPECT_EQ(Row(20), "");
+    // The program stops before any wait could show the line.
+    EXPECT_EQ(ModelRow(2), "Data file (ZYRAN47.DAT) not found!");
+    EXPECT_EQ(ModelRow(20), "");
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
 }
 

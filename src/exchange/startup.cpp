@@ -1,10 +1,11 @@
-#include "game/startup.h"
+#include "exchange/startup.h"
 
-#include "game/dialer.h"
+#include "console/colors.h"
+#include "exchange/dialer.h"
+#include "exchange/instructions.h"
+#include "exchange/loading.h"
 #include "game/endings.h"
 #include "game/game.h"
-#include "game/instructions.h"
-#include "game/loading.h"
 #include "present/prompts.h"
 #include "present/text.h"
 
@@ -42,9 +43,9 @@ Next TitleScreen(Game& game) {
         {16, 24, "The newest Hacking Simulation by"},
     };
     PrintLinesAt(con, kTitle);
-    con.SetColors(0, 15);
+    con.SetColors(kBlack, kBrightWhite);
     PrintLinesAt(con, kAuthor);
-    con.SetColors(20, 15);
+    con.SetColors(Blink(kRed), kBrightWhite);
     con.MoveCursor(17, 32);
     con.PrintLine("QuorByte Games");
     return Next{LoadingStep};
@@ -63,7 +64,7 @@ Next StartUp(Game& game) {
         // Seeded again at every showing: the last showing's seed counts.
         con.SeedRandom(con.SecondsSinceMidnight());
         con.SetWidth(80);
-        con.SetColors(4, 15);
+        con.SetColors(kRed, kBrightWhite);
         con.ClearScreen();
         con.MoveCursor(10, 10);
         con.PrintLine("Do you want ANSI graphics?");
@@ -89,7 +90,7 @@ Next AfterLoading(Game& game) {
 Next WelcomeScreen(Game& game) {
     Console& con = game.console;
     game.state.sessionCount += 1;
-    con.SetColors(0, 15);
+    con.SetColors(kBlack, kBrightWhite);
     con.SetWidth(80);
     con.ClearScreen();
     con.MoveCursor(4, 1);

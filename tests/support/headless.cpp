@@ -1,4 +1,4 @@
-#include "console/headless.h"
+#include "support/headless.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +36,14 @@ void Headless::Type(std::string_view script) {
         else if (name == "{") Press(Key::Char('{'));
         else throw std::invalid_argument("unknown key in script: " + std::string(name));
     }
+}
+
+// A front end draws only a screen whose change count has moved, so a change
+// that was not counted is never shown here either.
+void Headless::Present(const Screen& screen) {
+    if (screen.Version() == presentedVersion_) return;
+    presentedVersion_ = screen.Version();
+    presented_ = screen;
 }
 
 void Headless::Press(Key key) { script_.push_back(key); }

@@ -1,4 +1,4 @@
-#include "console/square_synth.h"
+#include "frontend/square_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,12 @@
 // The telephone exchange of the game world: who answers a dialed number.
+// NumberDirectory itself is declared with the core (game/calls.h).
 #pragma once
 
 #include <string_view>
 
+#include "game/calls.h"
+
 namespace zyran {
-
-struct Game;
-struct Next;
-
-Next NumberDirectory(Game& game);
 
 // The box number a voice number reaches: its last two characters read as a
 // number, plus one, rounded to the nearest whole box; 0 when it reaches no box.

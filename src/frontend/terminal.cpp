@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "frontend/terminal.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1

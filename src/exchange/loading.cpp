@@ -1,15 +1,16 @@
-#include "game/loading.h"
+#include "exchange/loading.h"
 
+#include "console/colors.h"
+#include "exchange/startup.h"
 #include "game/game.h"
 #include "game/save_file.h"
-#include "game/startup.h"
 #include "present/prompts.h"
 
 namespace zyran {
 
 Next LoadingStep(Game& game) {
     Console& con = game.console;
-    con.SetColors(0, 15);
+    con.SetColors(kBlack, kBrightWhite);
     con.MoveCursor(2, 1);
     PrintRule(con, ' ');
     PrintRule(con, ' ');
@@ -41,7 +42,7 @@ Next LoadGame(Game& game) {
 
 Next CreateSaveFile(Game& game) {
     Console& con = game.console;
-    con.SetColors(0, 15);
+    con.SetColors(kBlack, kBrightWhite);
     con.MoveCursor(2, 1);
     PrintMarkup(con, "Data file (ZYRAN47.DAT) not found!");
     std::string failure = WriteSaveFile(game.directory, NewSavedGame());

@@ -14,6 +14,7 @@
 
 #include "console/devices.h"
 #include "console/random_source.h"
+#include "console/screen.h"
 
 namespace zyran {
 
@@ -53,7 +54,10 @@ public:
     double Now() override { return now_; }
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
-    void Present(const Screen&) override {}
+    // Keeps what it was given: tests read what a player would have seen.
+    void Present(const Screen& screen) override;
+    const Screen& presented() const { return presented_; }
+
     void Play(const Tone& tone) override { tones_.push_back(tone); }
 
 private:
@@ -73,6 +77,8 @@ private:
     };
 
     std::deque<Item> script_;
+    Screen presented_;
+    uint64_t presentedVersion_ = 0;
     double now_ = 1000.0;
     LocalTime wallStart_{1994, 3, 14, 15 * 3600.0};
     double wallStartAt_ = 1000.0;

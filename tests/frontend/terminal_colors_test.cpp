@@ -1,4 +1,4 @@
-#include "console/terminal_colors.h"
+#include "frontend/terminal_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/devices.h"
-#include "console/square_synth.h"
+#include "frontend/square_synth.h"
 
 namespace zyran {
 

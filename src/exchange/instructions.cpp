@@ -1,7 +1,8 @@
-#include "game/instructions.h"
+#include "exchange/instructions.h"
 
+#include "console/colors.h"
 #include "console/console.h"
-#include "game/dialer.h"
+#include "exchange/dialer.h"
 #include "game/game.h"
 #include "present/prompts.h"
 
@@ -57,7 +58,7 @@ constexpr PlacedLine kSummary[] = {
 
 Next ShowInstructions(Game& game) {
     Console& con = game.console;
-    con.SetColors(4, 15);
+    con.SetColors(kRed, kBrightWhite);
     con.ClearScreen();
     // The tune repeats, refilled between the steps, until the game screen.
     con.EnableMusicRefill();
@@ -76,7 +77,7 @@ Next ShowInstructions(Game& game) {
     con.MoveCursor(21, 1);
     PrintRule(con, '_');
     con.SetViewport(3, 16);
-    con.SetColors(7, 0);
+    con.SetColors(kWhite, kBlack);
     con.ClearViewport();
     PrintMarkupAt(con, kPage1);
     con.ClearViewport();

@@ -1,0 +1,98 @@
+#include "exchange/number_directory.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/colors.h"
+#include "game/game.h"
+#include "phone/answering_machines.h"
+#include "phone/long_distance.h"
+
+namespace zyran {
+namespace {
+
+Next WrongNumber(Game& game) {
+    Console& con = game.console;
+    con.SetColors(kBrightWhite, kBlack);
+    game.tunes.WrongNumberTune();
+    con.PrintLine("Da doo dee.. You dialed a wrong number.");
+    return Next{Dialer};
+}
+
+Next BusyLine(Game& game) {
+    Console& con = game.console;
+    con.SetColors(kBrightWhite, kBlack);
+    con.PrintLine("duh.. its busy.");
+    return Next{Dialer};
+}
+
+// The answering machines' rules: exactly eight characters, and a box from
+// the last two. A bad one answers at the cursor, not at row 20.
+Next VoiceBox(Game& game, std::string_view number) {
+    if (number.size() != 8) return WrongNumber(game);
+    int box = VoiceBoxNumber(number);
+    if (box == 0) return WrongNumber(game);
+    game.state.boxNumber = static_cast<float>(box);
+    return Next{AnswerVoiceCall};
+}
+
+Next VoiceNumber(Game& game) { return VoiceBox(game, game.state.lastNumber); }
+
+// The Thrashers forward their old number; lastNumber (and F3) keep it.
+Next ForwardedToThrashers(Game& game) { return VoiceBox(game, "222-6010"); }
+
+Next Unlisted(Game& game) {
+    Console& con = game.console;
+    con.MoveCursor(20, 1);
+    int k = static_cast<int>(con.RandomFraction() * 5);
+    if (k == 3) {
+        con.SetColors(kLightGreen, kBlack);
+        con.PrintLine("A man says: `Who be dis on de fone?`");
+        con.PrintLine("You hang up.");
+        return Next{Dialer};
+    }
+    if (k == 4) {
+        con.SetColors(kLightGreen, kBlack);
+        con.PrintLine("A woman says: `Whaya want ya stoopid kids!' and hangs up.");
+        return Next{Dialer};
+    }
+    return WrongNumber(game);
+}
+
+enum class Match { Whole, Prefix };
+
+struct Listing {
+    std::string_view text;
+    Match match;
+    Next::Entry answer;
+
+    bool Holds(std::string_view number) const {
+        return match == Match::Whole ? number == text : number.substr(0, text.size()) == text;
+    }
+};
+
+// Tested in this order; the first that holds answers. Anything else is
+// unlisted.
+constexpr Listing kListings[] = {
+    {"446-4001", Match::Whole, BusyLine},
+    {"222-60", Match::Prefix, VoiceNumber},
+    {"320-0000", Match::Prefix, RcpCall},
+    {"610-9645", Match::Whole, ForwardedToThrashers},
+};
+
+}  // namespace
+
+int VoiceBoxNumber(std::string_view number) {
+    if (number.size() < 2) return 0;
+    double box = NumberValue(number.substr(number.size() - 2)) + 1;
+    if (!(box >= 1 && box <= 22)) return 0;
+    return static_cast<int>(std::nearbyint(box));
+}
+
+Next NumberDirectory(Game& game) {
+    for (const Listing& listing : kListings)
+        if (listing.Holds(game.state.lastNumber)) return Next{listing.answer};
+    return Next{Unlisted};
+}
+
+}  // namespace zyran

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Fails when an include in src/ runs upwards, sideways between services,
+or in a circle. Each folder may include itself and the folders below it."""
+import re
+import sys
+from pathlib import Path
+
+SRC = Path(__file__).resolve().parent.parent / "src"
+
+BELOW = {
+    "console": set(),
+    "frontend": {"console"},
+    "present": {"console"},
+    "game": {"console", "present"},
+    "phone": {"console", "present", "game"},
+    "bbs": {"console", "present", "game"},
+    "chat": {"console", "present", "game"},
+    "exchange": {"console", "present", "game", "phone", "bbs", "chat"},
+}
+# Only the program's entry chooses the front ends.
+MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def main():
+    faults = []
+    graph = {}
+    for path in sorted(SRC.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        name = path.relative_to(SRC).as_posix()
+        folder = name.split("/")[0]
+        if folder not in BELOW:
+            faults.append(f"{name}: folder {folder}/ has no place among the layers")
+            continue
+        allowed = BELOW[folder] | {folder}
+        if name in MAY_INCLUDE_FRONTENDS:
+            allowed = allowed | {"frontend"}
+        graph[name] = []
+        for target in INCLUDE.findall(path.read_text(encoding="utf-8")):
+            graph[name].append(target)
+            to = target.split("/")[0]
+            if not (SRC / target).exists():
+                faults.append(f"{name}: includes {target}, which is not in src/")
+            elif to not in allowed:
+                faults.append(f"{name}: {folder}/ may not include {target}")
+
+    # Circles among the files themselves.
+    state = {}
+
+    def visit(node, trail):
+        state[node] = "open"
+        for target in graph.get(node, []):
+            if state.get(target) == "open":
+                faults.append("include circle: " + " -> ".join(trail[trail.index(target):] + [target]))
+            elif target not in state:
+                visit(target, trail + [target])
+        state[node] = "done"
+
+    for node in graph:
+        if node not in state:
+            visit(node, [node])
+
+    for fault in faults:
+        print(fault)
+    print(f"{len(graph)} files checked, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
