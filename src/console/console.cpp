@@ -256,6 +256,19 @@ void Console::Beep() {
     WaitUntil(now + kBeepLength + kBeepGap);
 }
 
+void Console::Pause(double seconds) {
+    Step();
+    double deadline = devices_.clock.Now() + seconds;
+    for (;;) {
+        double until = deadline;
+        if (refill_ && !inRefill_)
+            if (auto due = queue_.RefillDue()) until = std::min(until, *due);
+        WaitUntil(until);
+        Step();
+        if (devices_.clock.Now() >= deadline) return;
+    }
+}
+
 AnsiShown Console::ShowAnsiFile(std::string_view name) {
     Step();
     ArtFile art = LoadArtFile(artDirectory_, name);

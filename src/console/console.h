@@ -49,6 +49,9 @@ public:
     void SetFunctionKey(int number, std::string_view text);
     void HideKeyLine();
     void Beep();
+    // Lets `seconds` pass on the clock. A music refill that falls due
+    // meanwhile runs at its moment, so the music goes on under a pause.
+    void Pause(double seconds);
     AnsiShown ShowAnsiFile(std::string_view name);
 
     double SecondsSinceMidnight();

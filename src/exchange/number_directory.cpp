@@ -3,6 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "bbs/cosmos.h"
+#include "bbs/graveyard_shift.h"
+#include "bbs/hackers_haven.h"
+#include "bbs/lunas_plaza.h"
+#include "bbs/pirates_cove.h"
+#include "bbs/rock_a_long.h"
+#include "chat/compuchat.h"
+#include "chat/la_connection.h"
 #include "console/colors.h"
 #include "game/game.h"
 #include "phone/answering_machines.h"
@@ -76,8 +84,16 @@ struct Listing {
 constexpr Listing kListings[] = {
     {"446-4001", Match::Whole, BusyLine},
     {"222-60", Match::Prefix, VoiceNumber},
+    {"812-6454", Match::Whole, HackersHaven},
     {"320-0000", Match::Prefix, RcpCall},
+    {"490-2166", Match::Whole, GraveyardShift},
+    {"261-6512", Match::Whole, LunasPlaza},
+    {"748-2428", Match::Whole, CompuChatLogin},
     {"610-9645", Match::Whole, ForwardedToThrashers},
+    {"263-1100", Match::Whole, PiratesCove},
+    {"412-5696", Match::Whole, Cosmos},
+    {"(213) 279-5632", Match::Whole, LaConnection},
+    {"855-6711", Match::Whole, RockALong},
 };
 
 }  // namespace

@@ -7,6 +7,18 @@
 
 namespace zyran {
 
+// What CompuChat remembers for the run (a game has at most one session).
+struct ChatMemory {
+    std::string playerHandle;
+    // Moments on the game's clock, which never jumps back.
+    double chatStart = 0;
+    double chatEnd = 0;
+    bool loggedOffWarned = false;
+    std::array<bool, 11> hasSpoken{};  // users 1..10
+    // One flag for each reply of the chatter's table, set once said.
+    std::array<bool, 48> said{};
+};
+
 struct GameState {
     // Saved.
     std::string lastPlayDate;
@@ -20,6 +32,7 @@ struct GameState {
     std::string lastNumber;
     float boxNumber = 0;
     std::array<std::string, 11> chatHandles;  // 1..10
+    ChatMemory chat;
 };
 
 }  // namespace zyran

@@ -30,6 +30,8 @@ void PressAnyKey(Console& con) {
     con.ReadKey(1);
 }
 
+void PauseCounts(Console& con, long counts) { con.Pause(static_cast<double>(counts) * kCountSeconds); }
+
 void PrintRule(Console& con, char c) { con.PrintLine(std::string(79, c)); }
 
 void PrintLinesAt(Console& con, std::span<const PlacedLine> lines) {

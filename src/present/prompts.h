@@ -18,6 +18,11 @@ void PrintMarkup(Console& con, std::string_view text);
 // "Press Any Key" at row 23, black on cyan, and the wait for one key.
 void PressAnyKey(Console& con);
 
+// The old game paused by counting in an empty loop; one count here is
+// 0.1 ms of the game's clock, so 3000 counts are 0.3 s.
+inline constexpr double kCountSeconds = 0.0001;
+void PauseCounts(Console& con, long counts);
+
 // A line of 79 copies of a character.
 void PrintRule(Console& con, char c);
 

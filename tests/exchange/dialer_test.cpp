@@ -122,12 +122,11 @@ TEST_F(DialerTest, F3RepeatsRefusedEntriesUpperCased) {
 }
 
 TEST_F(DialerTest, AfterALongEntryF3TypesFifteenCharactersAndNoEnter) {
-    headless.QueueRandom({0.0, 0.0});
-    Dial("320-0000 570924168 (213) 279-5632");
+    Dial("320-0000 123456789 (213) 279-5632");
     headless.Type(" {F3}");
     EXPECT_FALSE(Play());
     // The line is still open: the player finishes it.
-    EXPECT_EQ(Row(4), "Call:  320-0000 570924");
+    EXPECT_EQ(Row(4), "Call:  320-0000 123456");
     EXPECT_EQ(Shown().CursorRow(), 4);
     headless.Type("\r");
     EXPECT_FALSE(Run(Next{Dialer}));

@@ -57,7 +57,6 @@ using LongDistanceTest = testing::HeadlessGame;
 TEST_F(LongDistanceTest, EveryCodeGetsItsAnswer) {
     for (const CodeCase& c : kCodes) {
         size_t tones = headless.tones().size();
-        headless.QueueRandom({0.9});
         bool ended = Call(c.entry);
         EXPECT_FALSE(ended) << c.entry;
         switch (c.answer) {
@@ -75,9 +74,8 @@ TEST_F(LongDistanceTest, EveryCodeGetsItsAnswer) {
                     << c.entry;
                 break;
             case Answer::Connect:
-                // L.A. Connection has no screens yet: its number answers as unlisted.
                 EXPECT_EQ(game.state.lastNumber, "(213) 279-5632") << c.entry;
-                EXPECT_EQ(Row(20), "A woman says: `Whaya want ya stoopid kids!' and hangs up.") << c.entry;
+                EXPECT_EQ(Row(4), "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA") << c.entry;
                 break;
             case Answer::Trace:
                 EXPECT_EQ(Row(10), "         Call being traced. We know who you are.") << c.entry;
@@ -91,8 +89,6 @@ TEST_F(LongDistanceTest, EveryCodeGetsItsAnswer) {
                 EXPECT_EQ(headless.tones().size(), tones) << c.entry;
                 break;
         }
-        // Whatever was queued for the strangers is not used by the codes.
-        if (c.answer != Answer::Connect) con.RandomFraction();
     }
 }
 
