@@ -77,11 +77,39 @@ TEST_F(DirectoryTest, UnlistedNumbersGetOneOfThreeAnswersAtRowTwenty) {
     }
 }
 
+// Each listed number and the first thing its service shows.
+struct ListingCase {
+    const char* number;
+    int row;
+    const char* text;
+};
+
+constexpr ListingCase kListings[] = {
+    {"812-6454", 4, "         NEW USER MENU : Non-Validated access 4"},
+    {"490-2166", 6, "Graveyard Shift -- Serious Hacking"},
+    {"261-6512", 6, "You logon and see....."},
+    {"748-2428", 4, "Welcome to Compu-Chat."},
+    {"263-1100", 6, "         Enter Pirate's Cove access ID:"},
+    {"412-5696", 6, ">"},
+    {"855-6711", 4, "                             Welcome to Rock-a-long."},
+    {"320-0000 570924168", 4, "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA"},
+};
+
+TEST_F(DirectoryTest, EveryListedNumberReachesItsService) {
+    for (const ListingCase& c : kListings) {
+        EXPECT_FALSE(Call(c.number)) << c.number;
+        EXPECT_EQ(Row(c.row), c.text) << c.number;
+        EXPECT_EQ(Row(20), "") << c.number;
+    }
+}
+
 TEST_F(DirectoryTest, OnlyTheWholeEntryMatchesAListedNumber) {
-    headless.QueueRandom({0.9});
-    EXPECT_FALSE(Call("446-4001 "));
-    EXPECT_EQ(Row(6), "");
-    EXPECT_EQ(Row(20), "A woman says: `Whaya want ya stoopid kids!' and hangs up.");
+    for (const char* entry : {"446-4001 ", "812-6454 ", "490-21666", "748-2428x", "263-1100 ", "855-6711-"}) {
+        headless.QueueRandom({0.9});
+        EXPECT_FALSE(Call(entry)) << entry;
+        EXPECT_EQ(Row(6), "") << entry;
+        EXPECT_EQ(Row(20), "A woman says: `Whaya want ya stoopid kids!' and hangs up.") << entry;
+    }
 }
 
 TEST_F(DirectoryTest, OverManyCallsThreeInFiveAreWrongNumbers) {

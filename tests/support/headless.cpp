@@ -50,7 +50,7 @@ void Headless::Press(Key key) { script_.push_back(key); }
 void Headless::Wait(double seconds) { script_.push_back(Pause{seconds}); }
 
 void Headless::SetDate(int year, int month, int day) {
-    wallStart_ = WallTime();
+    wallStart_ = WallTimeNow();
     wallStart_.year = year;
     wallStart_.month = month;
     wallStart_.day = day;
@@ -58,7 +58,7 @@ void Headless::SetDate(int year, int month, int day) {
 }
 
 void Headless::SetTimeOfDay(double seconds) {
-    wallStart_ = WallTime();
+    wallStart_ = WallTimeNow();
     wallStart_.secondsSinceMidnight = seconds;
     wallStartAt_ = now_;
 }
@@ -75,6 +75,11 @@ double Headless::ScriptedRandom::Fraction() {
 }
 
 LocalTime Headless::WallTime() {
+    now_ += tickPerRead_;
+    return WallTimeNow();
+}
+
+LocalTime Headless::WallTimeNow() const {
     LocalTime t = wallStart_;
     t.secondsSinceMidnight += now_ - wallStartAt_;
     while (t.secondsSinceMidnight >= 86400) {

@@ -40,6 +40,9 @@ public:
     // The wall clock: the virtual time runs on from here.
     void SetDate(int year, int month, int day);
     void SetTimeOfDay(double seconds);
+    // Every reading of the wall clock lets `seconds` pass first, so a test
+    // can see which readings a screen takes.
+    void TickOnWallTimeRead(double seconds) { tickPerRead_ = seconds; }
     // The next draws of RandomFraction, then the seeded generator's own.
     void QueueRandom(std::vector<double> fractions);
 
@@ -76,12 +79,15 @@ private:
         SeededRandom generator_;
     };
 
+    LocalTime WallTimeNow() const;
+
     std::deque<Item> script_;
     Screen presented_;
     uint64_t presentedVersion_ = 0;
     double now_ = 1000.0;
     LocalTime wallStart_{1994, 3, 14, 15 * 3600.0};
     double wallStartAt_ = 1000.0;
+    double tickPerRead_ = 0;
     ScriptedRandom random_;
     std::vector<Tone> tones_;
     bool recordStack_ = false;
