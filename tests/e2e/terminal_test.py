@@ -107,7 +107,9 @@ def sgr_before(styled_row, text):
     return codes[-1] if codes else ""
 
 
-class TerminalTest(unittest.TestCase):
+class SceneTest(unittest.TestCase):
+    """A temporary folder to play in and the helpers the scenes share."""
+
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="zyran-e2e-")
         self.panes = []
@@ -149,6 +151,9 @@ class TerminalTest(unittest.TestCase):
         self.assertIn("icanon", modes)
         self.assertIn("echo", modes)
 
+
+
+class TerminalTest(SceneTest):
     def test_first_start_dial_help_and_quit(self):
         pane = self.start()
         rows = self.to_game_screen(pane)
@@ -384,6 +389,124 @@ class TerminalTest(unittest.TestCase):
         pane.keys("Enter")
         rows = pane.wait_row(18, "Rykker returns your message. 490-2166.")
         self.assertEqual(sgr_before(pane.styled()[17], "Rykker"), "38;5;231")
+
+
+    def test_the_road_to_the_win(self):
+        pane = self.start()
+        self.to_game_screen(pane)
+        self.dial(pane, "263-1100")
+        rows = pane.wait_row(6, "Enter Pirate's Cove access ID:")
+        self.assertEqual(rows[1], "")  # the status line is gone for good
+        pane.literal("red-deck")
+        pane.keys("Enter")
+        pane.wait_row(3, "Login Accepted.")
+        pane.wait_row(10, "There are 8 messages.")
+        pane.keys("4")
+        rows = pane.wait_row(6, "This is Killer again.")
+        code = rows[6].split()[0]
+        self.assertEqual(rows[6], code + " (L.A.Connection)  801457936 (Check this one out majorly!)")
+        pane.keys("l")
+        pane.wait_row(21, "-) Click (-")
+        pane.wait_row(23, "Press Any Key")
+
+        self.dial(pane, "320-0000 " + code)
+        rows = pane.wait_row(4, "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA")
+        self.assertRegex(rows[6], r"^It is \d\d:\d\d:\d\d on \d\d-\d\d-\d{4}$")
+        pane.wait_for(lambda rows: any(r == "The system is empty." for r in rows[7:10]))
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, " /h for help.")
+        for attempt in ("518", "519"):
+            pane.literal("/e9989")
+            pane.keys("Enter")
+            pane.wait_for(lambda rows: any(r.startswith("Enter message/code:") for r in rows))
+            pane.literal("Opus is QUILL")
+            pane.keys("Enter")
+            pane.wait_for(lambda rows: any(r == "Enter 3-digit Operator Code (will not appear):" for r in rows))
+            pane.literal(attempt)
+            if attempt == "518":
+                rows = pane.wait_for(lambda rows: any(r == " Incorrect." for r in rows))
+                self.assertFalse(any("518" in r for r in rows), rows)
+        rows = pane.wait_row(10, "You messed around with L.A. Connection successfully.")
+        self.assertEqual(rows[13], " " * 14 + "It took you  1  sessions.")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertTerminalRestored(pane)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
+
+    def test_the_boards_and_back_to_the_dialer(self):
+        pane = self.start()
+        self.to_game_screen(pane)
+        self.dial(pane, "812-6454")
+        pane.wait_row(4, "NEW USER MENU : Non-Validated access 4")
+        pane.keys("r")
+        pane.wait_row(10, "Which category:")
+        pane.keys("3")
+        rows = pane.wait_row(9, "#5 Top*Dog       Hack RCP everybody!!!! 222-6005 is their VMS.")
+        self.assertEqual(rows[2], "Category Three:")
+        pane.keys("x")
+        rows = pane.wait_row(10, "Which category:")
+        self.assertEqual(rows[3], "")
+        pane.keys("0")
+        pane.wait_row(4, "NEW USER MENU")
+        pane.keys("l")
+        pane.wait_row(10, "-) Click (-")
+        pane.wait_row(23, "Press Any Key")
+
+        self.dial(pane, "490-2166")
+        pane.wait_row(15, "Choice:")
+        pane.keys("r", "9", "7")
+        pane.wait_row(10, "Killer and I have set up an RCP account for LAC.")
+        rows = pane.wait_row(6, "Message # 7")
+        self.assertEqual(rows[9], "Killer and I have set up an RCP account for LAC. It works great! -- Flamingo")
+        pane.keys("x")
+        pane.wait_row(6, "Graveyard Shift -- Serious Hacking")
+        pane.keys("l")
+        pane.wait_row(16, "-) Click (-")
+
+        self.dial(pane, "855-6711")
+        pane.wait_row(14, "Password --->")
+        pane.literal("wabbit")
+        pane.keys("Enter")
+        pane.wait_row(20, "You ain't no C00L D00D!")
+        pane.wait_row(22, "-) Click (-")
+
+        self.dial(pane, "412-5696")
+        rows = pane.wait_row(6, ">")
+        self.assertEqual(rows[3], "Call:  412-5696")
+        pane.literal("Copper!Key")
+        pane.keys("Enter")
+        pane.wait_row(7, "Cosmos Number Check/Code:")
+        pane.keys("Enter")
+        pane.wait_row(9, "-) Click (-")
+        pane.wait_row(23, "Press Any Key")
+
+    def test_luna_breaks_in_once_and_locks_out_after_a_save(self):
+        pane = self.start()
+        self.to_game_screen(pane)
+        self.dial(pane, "261-6512")
+        pane.wait_row(8, "(Luna Breaks Into Chat)")
+        # She types at a person's pace: the line grows, then the second.
+        rows = pane.wait_row(10, "I used", timeout=15)
+        self.assertNotEqual(rows[9], "I used Cosmos on your #.. its an ABN!")
+        pane.wait_row(11, "Don't think you'll siphon any more off me!", timeout=30)
+        pane.wait_row(13, "-) Click (-")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        pane.literal("QUIT")
+        pane.keys("Enter")
+        pane.wait_row(4, "Thanks for playing!")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n")[1], b"8")
+        os.remove(os.path.join(self.dir, "exit-status"))
+        pane = self.start()
+        self.to_game_screen(pane)
+        self.dial(pane, "261-6512")
+        rows = pane.wait_row(7, "Luna has locked you out!")
+        self.assertEqual(rows[5], "")
+        pane.wait_row(9, "-) Click (-")
 
 
 class WithoutATerminal(unittest.TestCase):
