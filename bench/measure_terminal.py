@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the real binary on a pseudo-terminal: CPU of an idle game at
-Press Any Key and at Call: (over 10 s each), and the bytes sent to the
-terminal for one typed character at Call:.
+Press Any Key and at Call: (over 10 s each), the bytes sent to the
+terminal for one typed character at Call:, and CPU while CompuChat's users
+talk under its music (the game waits between their lines, it must not spin).
 
 Usage: measure_terminal.py path/to/zyran47 [--seconds N]
 """
@@ -91,6 +92,16 @@ def main():
         cpu_blink, drawn_blink = idle_cpu(pid, fd, args.seconds)
         print("idle at Press Any Key under a blinking line: %.3f%% of a core (%d bytes drawn in %.0f s)"
               % (cpu_blink, drawn_blink, args.seconds))
+        os.write(fd, b"x")
+        read_until_quiet(fd)
+        for line in (b"748-2428\r", b"FREEPASS\r", b"bench\r"):
+            os.write(fd, line)
+            read_until_quiet(fd)
+        # Past the hold for the first notes: then only talk, pauses and music.
+        read_until_quiet(fd, quiet=14.0, limit=14.0)
+        chat_seconds = max(args.seconds, 20.0)
+        cpu_chat, drawn_chat = idle_cpu(pid, fd, chat_seconds)
+        print("during the chat: %.3f%% of a core over %.0f s (%d bytes drawn)" % (cpu_chat, chat_seconds, drawn_chat))
     finally:
         os.kill(pid, 15)
         os.waitpid(pid, 0)

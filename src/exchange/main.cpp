@@ -1,4 +1,5 @@
 // ZYRAN-47: the game in a terminal, with sound.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -12,6 +13,9 @@
 
 int main() {
     using namespace zyran;
+    // Past a file-size limit a write fails with EFBIG and is reported like a
+    // full disk, instead of the signal killing the game mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string failure;
     int status = 0;
     try {

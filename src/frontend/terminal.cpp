@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -56,8 +57,12 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
-// Ctrl-C, SIGTERM and SIGHUP end the run at once, without saving, as
-// breaking off the program always did; the terminal comes back first.
+// Every signal whose default is to end the program: Ctrl-C, SIGTERM and
+// SIGHUP end the run at once, without saving, as breaking off the program
+// always did, and so does any other; the terminal comes back first.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU, SIGSYS,  SIGTRAP, SIGSTKFLT};
+
 void OnFatalSignal(int sig) {
     WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.sequenceLength);
     if (gRestore.haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.modes);
@@ -65,6 +70,20 @@ void OnFatalSignal(int sig) {
     signal(sig, SIG_DFL);
     raise(sig);
 }
+
+// A window resized while the game was stopped sends no SIGWINCH to it: on
+// resuming, look at the size again as if one had come.
+void OnContinue(int) { raise(SIGWINCH); }
+
+void ForEachEndingSignal(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &action, nullptr);
+}
+
+constexpr int kSequenceGapMs = 50;
 
 }  // namespace
 
@@ -75,11 +94,23 @@ Terminal::Terminal() {
     // whatever the player's locale.
     std::setlocale(LC_CTYPE, "");
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    decoder_ = KeyDecoder(unicode_);
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
         const char* term = std::getenv("TERM");
         throw TerminalUnavailable(std::string("zyran47: TERM=") + (term ? term : "(unset)") +
                                   " has no terminfo entry; try TERM=xterm-256color");
+    }
+    // A terminal that cannot place the cursor or clear the screen would run
+    // the game blind.
+    for (const char* cap : {"cup", "clear"}) {
+        char* value = tigetstr(const_cast<char*>(cap));
+        if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+            const char* term = std::getenv("TERM");
+            del_curterm(cur_term);
+            throw TerminalUnavailable(std::string("zyran47: TERM=") + (term ? term : "(unset)") +
+                                      " cannot place the cursor or clear the screen; try TERM=xterm-256color");
+        }
     }
     del_curterm(cur_term);
     gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
@@ -106,12 +137,23 @@ Terminal::Terminal() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    // Ctrl-S and Ctrl-Q are keys like others: with flow control on, Ctrl-S
+    // would freeze the screen. The shell's modes come back at the end.
+    if (termios modes {}; tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();
+    }
     set_escdelay(25);
     curs_set(0);
     // The Linux console sends F1-F3 as ESC O P..R.
     define_key("\033OP", KEY_F(1));
     define_key("\033OQ", KEY_F(2));
     define_key("\033OR", KEY_F(3));
+    // A mouse report is three raw bytes after ESC [ M: the decoder takes
+    // them whole, which curses' own key for it would not.
+    define_key("\033[M", 0);
     SetUpColors();
 
     gRestore.sequenceLength = 0;
@@ -119,14 +161,16 @@ Terminal::Terminal() {
     AppendCap("cnorm");
     AppendCap("rmkx");
     AppendCap("rmcup");
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+    ForEachEndingSignal(OnFatalSignal);
+    struct sigaction resume {};
+    resume.sa_handler = OnContinue;
+    sigemptyset(&resume.sa_mask);
+    sigaction(SIGCONT, &resume, nullptr);
 }
 
 Terminal::~Terminal() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    ForEachEndingSignal(SIG_DFL);
+    signal(SIGCONT, SIG_DFL);
     curs_set(1);
     endwin();
     delscreen(curses_);
@@ -280,79 +324,67 @@ void Terminal::FoldResizes() {
     resized_ = true;
     timeout(30);
     for (;;) {
-        wint_t wch = 0;
-        int status = get_wch(&wch);
-        if (status == ERR) break;
-        if (status == KEY_CODE_YES && wch == KEY_RESIZE) continue;
-        if (auto key = Translate(status, wch)) pending_.push_back(*key);
+        int code = getch();
+        if (code == ERR) break;
+        if (code != KEY_RESIZE) Take(code);
     }
+    decoder_.Flush(pending_);
     if (LINES < kScreenRows || COLS < kScreenCols) pending_.clear();
 }
 
-std::optional<Key> Terminal::Translate(int status, wint_t wch) {
-    if (status == KEY_CODE_YES) {
-        switch (wch) {
-            case KEY_F(1): return Key::Special(Key::Kind::F1);
-            case KEY_F(2): return Key::Special(Key::Kind::F2);
-            case KEY_F(3): return Key::Special(Key::Kind::F3);
-            case KEY_UP: return Key::Special(Key::Kind::Up);
-            case KEY_BACKSPACE: return Key::Char(8);
-            case KEY_ENTER: return Key::Char(13);
-            case KEY_RESIZE: return std::nullopt;
-            default: return Key::Special(Key::Kind::Other);
-        }
+void Terminal::Take(int code) {
+    if (code < KEY_MIN) {
+        decoder_.Feed(static_cast<uint8_t>(code), pending_);
+        return;
     }
-    if (wch == 27) return SwallowSequence();
-    if (wch == 10 || wch == 13) return Key::Char(13);
-    if (wch == 127 || wch == 8) return Key::Char(8);
-    if (wch < 128) return Key::Char(static_cast<uint8_t>(wch));
-    return Key::Special(Key::Kind::Other);
-}
-
-// An escape sequence that curses did not know (a paste bracket, a key of
-// another terminal) arrives as ESC and plain characters: take it whole as
-// one unknown key, so none of it is typed into a line.
-Key Terminal::SwallowSequence() {
-    timeout(0);
-    wint_t wch = 0;
-    int status = get_wch(&wch);
-    if (status == ERR) return Key::Char(27);
-    if (status != OK || (wch != '[' && wch != 'O')) {
-        if (auto key = Translate(status, wch)) pending_.push_back(*key);
-        return Key::Char(27);
+    // A key curses knows ends whatever sequence was half read.
+    decoder_.Flush(pending_);
+    switch (code) {
+        case KEY_F(1): pending_.push_back(Key::Special(Key::Kind::F1)); break;
+        case KEY_F(2): pending_.push_back(Key::Special(Key::Kind::F2)); break;
+        case KEY_F(3): pending_.push_back(Key::Special(Key::Kind::F3)); break;
+        case KEY_UP: pending_.push_back(Key::Special(Key::Kind::Up)); break;
+        case KEY_BACKSPACE: pending_.push_back(Key::Char(8)); break;
+        case KEY_ENTER: pending_.push_back(Key::Char(13)); break;
+        default: pending_.push_back(Key::Special(Key::Kind::Other));
     }
-    bool csi = wch == '[';
-    for (int taken = 0; taken < 64; ++taken) {
-        if (get_wch(&wch) != OK) break;
-        if (!csi || (wch >= 0x40 && wch <= 0x7E)) break;
-    }
-    return Key::Special(Key::Kind::Other);
 }
 
 std::optional<Key> Terminal::WaitKey(double deadline) {
-    if (!pending_.empty()) {
-        Key key = pending_.front();
-        pending_.pop_front();
-        return key;
+    for (;;) {
+        if (!pending_.empty()) {
+            Key key = pending_.front();
+            pending_.pop_front();
+            return key;
+        }
+        int ms = -1;
+        if (!std::isinf(deadline)) {
+            double left = deadline - Now();
+            if (left <= 0 && !decoder_.Pending()) return std::nullopt;
+            ms = std::max(0, static_cast<int>(std::ceil(left * 1000)));
+        }
+        // The rest of a sequence comes at once or not at all.
+        if (decoder_.Pending()) ms = ms < 0 ? kSequenceGapMs : std::min(ms, kSequenceGapMs);
+        timeout(ms);
+        int code = getch();
+        if (code == ERR) {
+            if (!decoder_.Pending()) return std::nullopt;
+            decoder_.Flush(pending_);
+            continue;
+        }
+        if (code == KEY_RESIZE) {
+            FoldResizes();
+            if (lastScreen_) Present(*lastScreen_);
+            return std::nullopt;
+        }
+        // Keys typed while the screen cannot be seen would act blindly.
+        if (tooSmall_) {
+            decoder_.Flush(pending_);
+            pending_.clear();
+            return std::nullopt;
+        }
+        Take(code);
     }
-    int ms = -1;
-    if (!std::isinf(deadline)) {
-        double left = deadline - Now();
-        if (left <= 0) return std::nullopt;
-        ms = static_cast<int>(std::ceil(left * 1000));
-    }
-    timeout(ms);
-    wint_t wch = 0;
-    int status = get_wch(&wch);
-    if (status == ERR) return std::nullopt;
-    if (status == KEY_CODE_YES && wch == KEY_RESIZE) {
-        FoldResizes();
-        if (lastScreen_) Present(*lastScreen_);
-        return std::nullopt;
-    }
-    // Keys typed while the screen cannot be seen would act blindly.
-    if (tooSmall_) return std::nullopt;
-    return Translate(status, wch);
 }
 
 }  // namespace zyran

@@ -12,6 +12,7 @@
 
 #include "console/devices.h"
 #include "console/screen.h"
+#include "frontend/key_decoder.h"
 #include "frontend/terminal_colors.h"
 
 struct screen;
@@ -53,9 +54,9 @@ private:
     void Redraw(const Screen& screen, bool full);
     void ShowTooSmall();
     Drawn Look(const Cell& cell, bool blinkShown) const;
-    std::optional<Key> Translate(int status, wint_t wch);
+    // One input from curses: a key it knows, or a byte for the decoder.
+    void Take(int code);
     void FoldResizes();
-    Key SwallowSequence();
     bool BlinkShown() const;
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -70,6 +71,7 @@ private:
     int originCol_ = 0;
     std::array<Drawn, kScreenRows * kScreenCols> shown_{};
     const Screen* lastScreen_ = nullptr;
+    KeyDecoder decoder_{true};
     std::deque<Key> pending_;
     struct screen* curses_ = nullptr;
     int savedStderr_ = -1;

@@ -73,12 +73,16 @@ Next BlackSedan(Game& game) {
 
 void DeleteSaveFileRetrying(Game& game, std::string_view request) {
     Console& con = game.console;
-    while (!DeleteSaveFile(game.directory).empty()) {
+    for (std::string failure; !(failure = DeleteSaveFile(game.directory)).empty();) {
         con.MoveCursor(20, 20);
         for (int i = 0; i < 6; ++i) con.Beep();
         con.PrintLine("ZYRAN47.DAT cannot be found!");
         con.MoveCursor(21, 20);
         con.PrintLine(request);
+        // The game's own lines blame a missing disk; the system's reason
+        // below them tells the player what to mend.
+        con.MoveCursor(22, 20);
+        con.PrintLine(failure);
         con.ReadKey(1);
     }
 }

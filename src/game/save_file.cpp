@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fstream>
 
@@ -204,8 +205,39 @@ SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::strin
     return report.empty() ? SaveRead::Loaded : SaveRead::Failed;
 }
 
-std::string WriteSaveFile(const std::string& directory, const GameState& saved) {
+namespace {
+
+// Where the save really lives: a save file that is a symbolic link (kept in
+// a synced folder, say) is written at the link's target, and the link stays.
+std::string SavePath(const std::string& directory) {
     std::string path = directory + "/" + kSaveFileName;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        std::string target = resolved;
+        std::free(resolved);
+        return target;
+    }
+    // A link to a file not made yet: the path the link names.
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<size_t>(n));
+    return target[0] == '/' ? target : directory + "/" + target;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string WriteSaveFile(const std::string& directory, const GameState& saved) {
+    std::string path = SavePath(directory);
+    // A save file the player may not write is not replaced behind their back.
+    if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Report(std::string("cannot be saved: ") + std::strerror(errno));
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return Report(std::string("cannot be saved: ") + std::strerror(errno));
@@ -238,7 +270,7 @@ std::string WriteSaveFile(const std::string& directory, const GameState& saved) 
     fd = -1;
     if (closed != 0) return fail("closing");
     if (rename(temp.c_str(), path.c_str()) != 0) return fail("replacing the old file");
-    if (int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         fsync(dir);
         close(dir);
     }

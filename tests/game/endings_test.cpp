@@ -103,6 +103,8 @@ TEST_F(EndingsTest, AFailedDeletionBeepsSixTimesAndAsksUntilItWorks) {
     EXPECT_EQ(ColumnOf(20, "ZYRAN47.DAT cannot be found!"), 20);
     EXPECT_EQ(ColumnOf(21, "Insert the disk with that file and press any key"), 20);
     EXPECT_EQ(Colors(21, 20), (std::pair{0, 6}));
+    // Below the game's two rows, what the system said.
+    EXPECT_EQ(ColumnOf(22, "ZYRAN47.DAT: cannot be deleted: Is a directory"), 20);
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     EXPECT_FALSE(headless.KeysLeft());

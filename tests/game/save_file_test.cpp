@@ -155,6 +155,35 @@ TEST(SaveFile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(SaveFile, ASaveFileThatIsALinkIsWrittenAtItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("synced"));
+    dir.Write("synced/game.dat", kNewFile);
+    std::filesystem::create_symlink("synced/game.dat", dir.File("ZYRAN47.DAT"));
+    ASSERT_EQ(WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 8, 0, 4, "m", "c")), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
+    EXPECT_EQ(dir.Read("synced/game.dat"), "\"05-06-1996\"\r\n8\r\n0\r\n4\r\n\"m\"\r\n\"c\"\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("synced")), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    // A link whose target is not there yet makes it.
+    std::filesystem::remove(dir.File("ZYRAN47.DAT"));
+    std::filesystem::create_symlink(dir.File("synced/later.dat"), dir.File("ZYRAN47.DAT"));
+    ASSERT_EQ(WriteSaveFile(dir.path(), NewSavedGame()), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
+    EXPECT_EQ(dir.Read("synced/later.dat"), kNewFile);
+}
+
+TEST(SaveFile, ASaveFileThePlayerMayNotWriteIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TempDir dir;
+    dir.Write("ZYRAN47.DAT", kNewFile);
+    chmod(dir.File("ZYRAN47.DAT").c_str(), 0444);
+    EXPECT_EQ(WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 0, 4, "m", "c")),
+              "ZYRAN47.DAT: cannot be saved: Permission denied");
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(SaveFile, SavingKeepsTheOldFilesPermissions) {
     TempDir dir;
     dir.Write("ZYRAN47.DAT", kNewFile);

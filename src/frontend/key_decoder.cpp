@@ -1,0 +1,120 @@
+#include "frontend/key_decoder.h"
+
+namespace zyran {
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kBell = 0x07;
+// Beyond this a sequence is taken as ended: a terminal's own answers are
+// far shorter, and a paste of junk must not swallow the keys after it.
+constexpr int kMaxSequence = 4096;
+
+Key Other() { return Key::Special(Key::Kind::Other); }
+
+}  // namespace
+
+void KeyDecoder::Swallowed(std::deque<Key>& keys) {
+    keys.push_back(Other());
+    state_ = State::Ground;
+    length_ = 0;
+}
+
+void KeyDecoder::Ground(uint8_t byte, std::deque<Key>& keys) {
+    length_ = 0;
+    if (byte == kEscape) {
+        state_ = State::Escape;
+        return;
+    }
+    if (byte == '\r' || byte == '\n') return keys.push_back(Key::Char(13));
+    if (byte == 0x7F || byte == 0x08) return keys.push_back(Key::Char(8));
+    if (byte >= 0x20 && byte < 0x7F) return keys.push_back(Key::Char(byte));
+    if (byte < 0x80) return keys.push_back(Other());  // Tab and other control keys
+    if (!utf8_) return keys.push_back(Other());
+    // A UTF-8 lead byte and how many continuation bytes follow it; a byte
+    // that cannot start a character is dropped on its own.
+    if (byte >= 0xC2 && byte <= 0xDF) left_ = 1;
+    else if (byte >= 0xE0 && byte <= 0xEF) left_ = 2;
+    else if (byte >= 0xF0 && byte <= 0xF4) left_ = 3;
+    else return;
+    state_ = State::Utf8;
+}
+
+void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
+    if (state_ != State::Ground && ++length_ > kMaxSequence) {
+        Swallowed(keys);
+        return Ground(byte, keys);
+    }
+    switch (state_) {
+        case State::Ground: return Ground(byte, keys);
+        case State::Utf8:
+            if (byte < 0x80 || byte > 0xBF) {
+                // The character broke off: what came of it is dropped.
+                state_ = State::Ground;
+                return Ground(byte, keys);
+            }
+            if (--left_ == 0) Swallowed(keys);
+            return;
+        case State::Escape:
+            if (byte == '[') {
+                state_ = State::Csi;
+                length_ = 0;  // so the first byte after the bracket is 1
+            }
+            else if (byte == 'O') state_ = State::Ss3;
+            else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') state_ = State::String;
+            else if (byte >= 0x20 && byte <= 0x2F) state_ = State::Intermediate;
+            else if (byte >= 0x30 && byte <= 0x7E) Swallowed(keys);  // ESC and one character: Alt and a key
+            else {
+                // The Escape key by itself, then whatever followed it.
+                Swallowed(keys);
+                Ground(byte, keys);
+            }
+            return;
+        case State::Intermediate:
+            if (byte >= 0x20 && byte <= 0x2F) return;
+            if (byte >= 0x30 && byte <= 0x7E) return Swallowed(keys);
+            Swallowed(keys);
+            return Ground(byte, keys);
+        case State::Csi:
+            // An X10 mouse report: ESC [ M and three bytes of any value.
+            if (byte == 'M' && length_ == 1) {
+                state_ = State::Mouse;
+                left_ = 3;
+                return;
+            }
+            if (byte >= 0x20 && byte <= 0x3F) return;
+            if (byte >= 0x40 && byte <= 0x7E) return Swallowed(keys);
+            Swallowed(keys);
+            return Ground(byte, keys);
+        case State::Mouse:
+            if (--left_ == 0) Swallowed(keys);
+            return;
+        case State::Ss3:
+            if (byte >= 0x20 && byte <= 0x7E) return Swallowed(keys);
+            Swallowed(keys);
+            return Ground(byte, keys);
+        case State::String:
+            if (byte == kBell) return Swallowed(keys);
+            if (byte == kEscape) state_ = State::StringEscape;
+            return;
+        case State::StringEscape:
+            if (byte == '\\') return Swallowed(keys);
+            // Not the string's end: the string is over and a new sequence
+            // starts with this ESC.
+            Swallowed(keys);
+            state_ = State::Escape;
+            length_ = 0;
+            return Feed(byte, keys);
+    }
+}
+
+void KeyDecoder::Flush(std::deque<Key>& keys) {
+    if (state_ == State::Ground) return;
+    if (state_ == State::Utf8) {
+        state_ = State::Ground;
+        length_ = 0;
+        return;
+    }
+    Swallowed(keys);
+}
+
+}  // namespace zyran
