@@ -22,10 +22,11 @@ test: build
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZYRAN_FUZZ=ON -DZYRAN_TESTS=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_save_file fuzz_ansi_viewer
-	@mkdir -p build-fuzz/corpus/save build-fuzz/corpus/ansi
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_save_file fuzz_ansi_viewer fuzz_key_decoder
+	@mkdir -p build-fuzz/corpus/save build-fuzz/corpus/ansi build-fuzz/corpus/keys
 	build-fuzz/fuzz/fuzz_save_file -max_total_time=60 build-fuzz/corpus/save fuzz/seeds/save
 	build-fuzz/fuzz/fuzz_ansi_viewer -max_total_time=60 build-fuzz/corpus/ansi fuzz/seeds/ansi
+	build-fuzz/fuzz/fuzz_key_decoder -max_total_time=60 build-fuzz/corpus/keys fuzz/seeds/keys
 
 bench: build
 	@python3 bench/measure_terminal.py $(BUILD)/zyran47

@@ -109,7 +109,7 @@ Terminal::Terminal() {
             const char* term = std::getenv("TERM");
             del_curterm(cur_term);
             throw TerminalUnavailable(std::string("zyran47: TERM=") + (term ? term : "(unset)") +
-                                      " cannot place the cursor or clear the screen; try TERM=xterm-256color");
+                                      " cannot draw the game's screen; try TERM=xterm-256color");
         }
     }
     del_curterm(cur_term);

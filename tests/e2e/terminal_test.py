@@ -19,14 +19,16 @@ NEW_FILE = b'"Never"\r\n0\r\n0\r\n0\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n'
 class Pane:
     """The game running in a detached tmux session of its own."""
 
-    def __init__(self, workdir, width=80, height=25, term="tmux-256color", env=None, interactive=False):
+    def __init__(self, workdir, width=80, height=25, term="tmux-256color", env=None, interactive=False,
+                 runner=""):
         self.workdir = workdir
         self.socket = "zyran-e2e-%d-%d" % (os.getpid(), int(time.time() * 1e6))
         extra = " ".join("%s=%s" % kv for kv in (env or {}).items())
         script = (
             # The shell outlives a Ctrl-C to write down how the game ended.
-            'trap : INT; cd "%s"; TERM=%s %s "%s"; echo "$?" > exit-status; stty -a > stty-after; sleep 600'
-            % (workdir, term, extra, BINARY)
+            'trap : INT; cd "%s"; TERM=%s %s %s "%s"; echo "$?" > exit-status; '
+            'stty -a > stty-after; sleep 600'
+            % (workdir, term, extra, runner, BINARY)
         )
         if interactive:
             # A shell with job control, for Ctrl-Z and fg.
@@ -507,6 +509,195 @@ class TerminalTest(SceneTest):
         rows = pane.wait_row(7, "Luna has locked you out!")
         self.assertEqual(rows[5], "")
         pane.wait_row(9, "-) Click (-")
+
+
+class HostileTest(SceneTest):
+    """What a player who tries to break the game does to it."""
+
+    def at_call(self, pane):
+        self.to_game_screen(pane)
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+
+    def assertTerminalWhole(self, pane):
+        modes = pane.stty_after().split()
+        for mode in ("icanon", "echo", "icrnl", "onlcr", "ixon"):
+            self.assertIn(mode, modes)
+
+    def test_bytes_that_are_no_character_do_not_freeze_the_keys(self):
+        for locale, junk in (("C.UTF-8", ["e9"]), ("C.UTF-8", ["ff"]), ("C.UTF-8", ["c3"]), ("C.UTF-8", ["80"]),
+                             ("C.UTF-8", ["e2", "82"]), ("C", ["c3", "a9"]), ("C", ["e9"])):
+            pane = self.start(env={"LC_ALL": locale})
+            pane.wait_row(10, "Do you want ANSI graphics?")
+            pane.hex(*junk)
+            pane.keys("n")
+            pane.wait_row(20, "Last Play On:", timeout=3)
+            pane.keys("x")
+            pane.wait_row(8, "Do you need brief instuctions?")
+            pane.keys("n")
+            pane.wait_row(23, "Press Any Key")
+            pane.keys("x")
+            pane.wait_row(4, "Call:")
+            pane.literal("12")
+            pane.hex(*junk)
+            pane.literal("3-4567")
+            pane.wait_row(4, "Call:  123-4567", timeout=3)
+            pane.close()
+            os.remove(os.path.join(self.dir, "ZYRAN47.DAT"))
+
+    def test_control_strings_and_mouse_reports_type_nothing(self):
+        pane = self.start()
+        self.at_call(pane)
+        for sequence in ("1b 5d 30 3b 74 69 74 6c 65 07", "1b 5d 30 3b 74 69 74 6c 65 1b 5c",
+                         "1b 50 31 24 72 1b 5c", "1b 5b 4d 20 21 21", "1b 5b 3c 30 3b 31 3b 31 4d"):
+            pane.hex(*sequence.split())
+        pane.literal("5")
+        rows = pane.wait_row(4, "Call:  5")
+        self.assertEqual(rows[3], "Call:  5")
+
+    def test_ctrl_s_does_not_stop_the_screen(self):
+        pane = self.start()
+        self.at_call(pane)
+        pane.keys("C-s")
+        pane.literal("555")
+        pane.wait_row(4, "Call:  555", timeout=3)
+        pane.keys("C-c")
+        pane.exit_status()
+        self.assertTerminalWhole(pane)
+
+    def test_every_ending_signal_restores_the_terminal(self):
+        for number in (13, 10, 14):  # SIGPIPE, SIGUSR1, SIGALRM
+            pane = self.start()
+            self.at_call(pane)
+            os.kill(pane.game_pid(), number)
+            self.assertEqual(pane.exit_status(), 128 + number)
+            self.assertTerminalWhole(pane)
+            pane.close()
+            os.remove(os.path.join(self.dir, "exit-status"))
+
+    # The limit for the game alone: the shell around it writes its findings.
+    NO_FILE_SIZE = "sh -c 'ulimit -f 0; exec \"$0\"'"
+
+    def test_a_file_size_limit_is_a_clear_report(self):
+        pane = self.start(runner=self.NO_FILE_SIZE)
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("n")
+        self.assertEqual(pane.exit_status(), 1)
+        self.assertTerminalWhole(pane)
+        rows = pane.text()
+        self.assertTrue(any("zyran47: ZYRAN47.DAT: cannot be saved: writing: File too large" in r for r in rows),
+                        rows)
+        self.assertFalse(any(f.startswith("ZYRAN47.DAT") for f in os.listdir(self.dir)), os.listdir(self.dir))
+        pane.close()
+        os.remove(os.path.join(self.dir, "exit-status"))
+        # And at QUIT, with a save file there: the old one stays whole.
+        self.write_save(3)
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            old = f.read()
+        pane = self.start(runner=self.NO_FILE_SIZE)
+        self.at_call(pane)
+        pane.literal("QUIT")
+        pane.keys("Enter")
+        self.assertEqual(pane.exit_status(), 1)
+        self.assertTerminalWhole(pane)
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            self.assertEqual(f.read(), old)
+        self.assertEqual([f for f in os.listdir(self.dir) if f.startswith("ZYRAN47.DAT")], ["ZYRAN47.DAT"])
+
+    def test_a_terminal_that_cannot_place_the_cursor_is_refused(self):
+        pane = self.start(term="dumb")
+        self.assertEqual(pane.exit_status(), 2)
+        rows = [r for r in pane.text() if r.strip()]
+        self.assertEqual(len(rows), 1, rows)
+        self.assertEqual(rows[0], "zyran47: TERM=dumb cannot draw the game's screen; try TERM=xterm-256color")
+
+    def test_a_resize_while_suspended_is_seen_on_resuming(self):
+        pane = self.start(interactive=True)
+        self.at_call(pane)
+        pane.literal("555")
+        pane.keys("C-z")
+        pane.wait_for(lambda rows: any("Stopped" in r for r in rows))
+        pane.resize(100, 30)
+        pane.literal("fg")
+        pane.keys("Enter")
+        # Centred: two rows and ten columns of margin.
+        rows = pane.wait_row(6, " " * 10 + "Call:  555")
+        self.assertEqual(rows[3], " " * 10 + "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
+        pane.keys("C-z")
+        pane.wait_for(lambda rows: any("Stopped" in r for r in rows))
+        pane.resize(60, 20)
+        pane.literal("fg")
+        pane.keys("Enter")
+        pane.wait_row(1, "ZYRAN-47 needs a terminal of 80x25; this one is 60x20.")
+        pane.resize(80, 25)
+        rows = pane.wait_row(4, "Call:  555")
+        pane.literal("-1234")
+        pane.wait_row(4, "Call:  555-1234")
+
+    def test_a_save_file_that_is_a_link_is_saved_at_its_target(self):
+        os.mkdir(os.path.join(self.dir, "synced"))
+        self.write_save(2)
+        os.rename(os.path.join(self.dir, "ZYRAN47.DAT"), os.path.join(self.dir, "synced", "zyran.dat"))
+        os.symlink("synced/zyran.dat", os.path.join(self.dir, "ZYRAN47.DAT"))
+        pane = self.start()
+        self.at_call(pane)
+        pane.literal("QUIT")
+        pane.keys("Enter")
+        pane.wait_row(4, "Thanks for playing!")
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertTrue(os.path.islink(os.path.join(self.dir, "ZYRAN47.DAT")))
+        with open(os.path.join(self.dir, "synced", "zyran.dat"), "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n")[3], b"3")
+        self.assertEqual(os.listdir(os.path.join(self.dir, "synced")), ["zyran.dat"])
+
+    def as_player(self):
+        """How to run the game as a user who is not root, or skip."""
+        if os.geteuid() != 0:
+            return ""
+        if not shutil.which("setpriv"):
+            self.skipTest("running as root and no setpriv to become another user")
+        os.chmod(self.dir, 0o777)
+        return "setpriv --reuid=65534 --regid=65534 --clear-groups --"
+
+    def test_a_save_file_the_player_may_not_write_is_not_replaced(self):
+        runner = self.as_player()
+        self.write_save(2)
+        path = os.path.join(self.dir, "ZYRAN47.DAT")
+        os.chmod(path, 0o444)
+        with open(path, "rb") as f:
+            old = f.read()
+        pane = self.start(runner=runner)
+        self.at_call(pane)
+        pane.literal("QUIT")
+        pane.keys("Enter")
+        self.assertEqual(pane.exit_status(), 1)
+        rows = pane.text()
+        self.assertTrue(any("zyran47: ZYRAN47.DAT: cannot be saved: Permission denied" in r for r in rows), rows)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), old)
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o444)
+
+    def test_a_lost_game_in_a_read_only_folder_says_why(self):
+        runner = self.as_player()
+        self.write_save(2)
+        os.chmod(os.path.join(self.dir, "ZYRAN47.DAT"), 0o666)
+        pane = self.start(runner=runner)
+        self.at_call(pane)
+        os.chmod(self.dir, 0o555)
+        pane.literal("320-0000 801457936")
+        pane.keys("Enter")
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(10, "You have been busted and lost the game!")
+        pane.keys("x")
+        rows = pane.wait_row(22, "ZYRAN47.DAT: cannot be deleted: Permission denied", timeout=8)
+        self.assertEqual(rows[19].strip(), "ZYRAN47.DAT cannot be found!")
+        self.assertEqual(rows[20].strip(), "Insert the disk with that file on it and press any key")
+        os.chmod(self.dir, 0o777)
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(timeout=8), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
 
 
 class WithoutATerminal(unittest.TestCase):
