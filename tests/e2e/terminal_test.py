@@ -20,15 +20,15 @@ class Pane:
     """The game running in a detached tmux session of its own."""
 
     def __init__(self, workdir, width=80, height=25, term="tmux-256color", env=None, interactive=False,
-                 runner=""):
+                 runner="", args=""):
         self.workdir = workdir
         self.socket = "zyran-e2e-%d-%d" % (os.getpid(), int(time.time() * 1e6))
         extra = " ".join("%s=%s" % kv for kv in (env or {}).items())
         script = (
             # The shell outlives a Ctrl-C to write down how the game ended.
-            'trap : INT; cd "%s"; TERM=%s %s %s "%s"; echo "$?" > exit-status; '
+            'trap : INT; cd "%s"; TERM=%s %s %s "%s" %s; echo "$?" > exit-status; '
             'stty -a > stty-after; sleep 600'
-            % (workdir, term, extra, runner, BINARY)
+            % (workdir, term, extra, runner, BINARY, args)
         )
         if interactive:
             # A shell with job control, for Ctrl-Z and fg.
@@ -392,6 +392,39 @@ class TerminalTest(SceneTest):
         rows = pane.wait_row(18, "Rykker returns your message. 490-2166.")
         self.assertEqual(sgr_before(pane.styled()[17], "Rykker"), "38;5;231")
 
+
+    def test_dash_c_plays_in_another_folder(self):
+        elsewhere = tempfile.mkdtemp(prefix="zyran-e2e-C-")
+        try:
+            pane = self.start(args='-C "%s"' % elsewhere)
+            self.to_game_screen(pane)
+            pane.keys("x")
+            pane.wait_row(4, "Call:")
+            pane.literal("QUIT")
+            pane.keys("Enter")
+            pane.wait_row(4, "Thanks for playing!")
+            pane.keys("x")
+            self.assertEqual(pane.exit_status(), 0)
+            self.assertTrue(os.path.exists(os.path.join(elsewhere, "ZYRAN47.DAT")))
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
+        finally:
+            shutil.rmtree(elsewhere, ignore_errors=True)
+
+    def test_mute_opens_no_sound_device(self):
+        # SDL's disk driver writes a file as soon as a device is opened.
+        for args, written in (("--mute", False), ("", True)):
+            recording = os.path.join(self.dir, "sound.raw")
+            pane = self.start(env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": recording}, args=args)
+            self.to_game_screen(pane)
+            pane.keys("x")
+            pane.wait_row(4, "Call:")
+            pane.keys("C-c")
+            pane.exit_status()
+            self.assertEqual(os.path.exists(recording), written, args)
+            pane.close()
+            for name in ("exit-status", "sound.raw"):
+                if os.path.exists(os.path.join(self.dir, name)):
+                    os.remove(os.path.join(self.dir, name))
 
     def test_the_road_to_the_win(self):
         pane = self.start()
