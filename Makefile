@@ -4,7 +4,7 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps fuzz bench clean install uninstall package
+.PHONY: play test build deps fuzz bench clean install uninstall package web web-test web-bench
 
 deps:
 	@scripts/install-deps.sh
@@ -43,6 +43,27 @@ package: deps
 	@dpkg-deb -c build-deb/*.deb
 	@lintian --fail-on error build-deb/*.deb
 
+# The game in a browser tab: a static folder, build-web/, that any web
+# server can serve. Debian's emscripten needs its own Node modules path.
+EMENV := NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/install-deps.sh emscripten chromium
+	@command -v npm >/dev/null || scripts/install-deps.sh npm
+	@cd web && { [ -d node_modules ] && npm ls --silent >/dev/null 2>&1 || npm ci --no-audit --no-fund; }
+	@$(EMENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(EMENV) cmake --build build-emscripten -j $(JOBS)
+	@mkdir -p build-web
+	@cp web/index.html web/page.js build-emscripten/zyran47.js build-emscripten/zyran47.wasm \
+		web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css build-web/
+	@echo "build-web/ is ready: python3 -m http.server -d build-web, then http://localhost:8000/"
+
+# Headless Chromium plays the page; a screenshot is left in build-web-test/.
+web-test: web
+	@node web/test/web_test.mjs build-web ../shared/ansi-samples build-web-test
+
+web-bench: web
+	@node web/test/web_bench.mjs build-web
+
 # Each libFuzzer target for a minute; not part of make test.
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
@@ -56,6 +77,7 @@ fuzz:
 bench: build
 	@python3 bench/measure_terminal.py $(BUILD)/zyran47
 	@python3 bench/measure_sound.py $(BUILD)/zyran47
+	@$(MAKE) --no-print-directory web-bench
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-deb
+	rm -rf $(BUILD) build-fuzz build-deb build-emscripten build-web build-web-test

@@ -17,8 +17,8 @@ BELOW = {
     "chat": {"console", "present", "game"},
     "exchange": {"console", "present", "game", "phone", "bbs", "chat"},
 }
-# Only the program's entry chooses the front ends.
-MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp"}
+# Only the program's entries (terminal and web) choose the front ends.
+MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp", "exchange/web_main.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "console/cp437.h"
+#include "frontend/system_time.h"
 
 namespace zyran {
 namespace {
@@ -220,14 +221,7 @@ double Terminal::Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-LocalTime Terminal::WallTime() {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    localtime_r(&now.tv_sec, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                     local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9};
-}
+LocalTime Terminal::WallTime() { return SystemWallTime(); }
 
 bool Terminal::BlinkShown() const {
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();

@@ -1,0 +1,55 @@
+// ZYRAN-47 in a browser tab: the page has mounted the browser's storage at
+// /save (the folder played in) and put the art files it found in /art.
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <string>
+
+#include "console/console.h"
+#include "console/random_source.h"
+#include "exchange/startup.h"
+#include "frontend/web_sound.h"
+#include "frontend/web_terminal.h"
+#include "game/game.h"
+#include "game/save_file.h"
+
+namespace {
+
+constexpr char kSaveFolder[] = "/save";
+constexpr char kArtFolder[] = "/art";
+
+// How the run ended, for the page to say: empty when the game ended as
+// games do, else the report.
+EM_JS(void, zyran_finished, (const char* report, int brokenOff), {
+    Module.zyranFinished(UTF8ToString(report), !!brokenOff);
+});
+
+}  // namespace
+
+int main() {
+    using namespace zyran;
+    // Emscripten starts with a umask that makes new files unreadable.
+    umask(022);
+    chdir(kSaveFolder);
+    std::string report;
+    bool brokenOff = false;
+    WebTerminal terminal(std::string(kSaveFolder) + "/" + kSaveFileName);
+    {
+        WebSound sound;
+        SeededRandom random;
+        Console console(Devices{terminal, terminal, terminal, sound, random}, kArtFolder);
+        Game game(console, kSaveFolder);
+        try {
+            RunGame(game, Next{StartUp});
+        } catch (const RunBrokenOff&) {
+            brokenOff = true;
+        } catch (const std::exception& e) {
+            report = std::string("zyran47: ") + e.what();
+        }
+    }
+    terminal.SyncSaveFile();
+    zyran_finished(report.c_str(), brokenOff);
+    return 0;
+}

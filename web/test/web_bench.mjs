@@ -1,0 +1,77 @@
+// Measures the web build: the sizes of what a player downloads (raw and
+// gzipped), the time from page load to the first question, and Chromium's
+// CPU over 10 s with the game waiting at Call:, beside a blank page's.
+//
+// Usage: node web_bench.mjs build-web [seconds]
+import { readFileSync, readdirSync } from "node:fs";
+import path from "node:path";
+import { gzipSync } from "node:zlib";
+import { serve, launch, waitRow } from "./browser.mjs";
+
+const root = path.resolve(process.argv[2]);
+const seconds = Number(process.argv[3] ?? 10);
+
+for (const name of readdirSync(root).sort()) {
+  const bytes = readFileSync(path.join(root, name));
+  console.log(`${name}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
+}
+
+// CPU seconds of the browser and every process it started.
+function cpuSeconds(pid) {
+  const ticks = 100;
+  let total = 0;
+  const children = (p) => {
+    try {
+      return readFileSync(`/proc/${p}/task/${p}/children`, "utf8").split(" ").filter(Boolean).map(Number);
+    } catch {
+      return [];
+    }
+  };
+  const walk = (p) => {
+    try {
+      const fields = readFileSync(`/proc/${p}/stat`, "utf8").split(") ")[1].split(" ");
+      total += (Number(fields[11]) + Number(fields[12])) / ticks;
+    } catch { /* gone */ }
+    for (const child of children(p)) walk(child);
+  };
+  walk(pid);
+  return total;
+}
+
+async function idleCpu(browser) {
+  const pid = browser.process().pid;
+  const before = cpuSeconds(pid);
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  return (100 * (cpuSeconds(pid) - before)) / ((Date.now() - start) / 1000);
+}
+
+const site = await serve(root);
+{
+  const browser = await launch();
+  const page = await browser.newPage();
+  await page.goto("about:blank");
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  console.log(`blank page: ${(await idleCpu(browser)).toFixed(2)}% of a core over ${seconds} s`);
+  await browser.close();
+}
+{
+  const browser = await launch();
+  const page = await browser.newPage();
+  const loaded = Date.now();
+  await page.goto(site.url);
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  console.log(`page load to the first question: ${Date.now() - loaded} ms`);
+  for (const key of ["n", "x", "n"]) {
+    await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  await waitRow(page, 23, "Press Any Key");
+  await page.keyboard.press("x");
+  await waitRow(page, 4, "Call:");
+  // The opening tune plays out first: idle means silent too.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  console.log(`game waiting at Call:: ${(await idleCpu(browser)).toFixed(2)}% of a core over ${seconds} s`);
+  await browser.close();
+}
+site.server.close();

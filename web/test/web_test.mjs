@@ -1,0 +1,190 @@
+// The page played in headless Chromium, as a player would: the start-up
+// to Call:, a wrong number, HELP and F1, QUIT, a reload that finds the
+// saved game, the opening tune's notes, the title art, Ctrl-C.
+//
+// Usage: node web_test.mjs build-web ansi-samples-folder artefact-folder
+import assert from "node:assert/strict";
+import { mkdirSync, existsSync } from "node:fs";
+import path from "node:path";
+import { serve, launch, rows, colours, waitRow } from "./browser.mjs";
+
+const [root, samples, artefacts] = process.argv.slice(2).map((p) => path.resolve(p));
+mkdirSync(artefacts, { recursive: true });
+
+// Every oscillator the page starts, recorded by wrapping the AudioContext
+// from outside the page.
+function recordTones() {
+  window.__tones = [];
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    createOscillator() {
+      const oscillator = super.createOscillator();
+      const tone = {};
+      const start = oscillator.start.bind(oscillator);
+      const stop = oscillator.stop.bind(oscillator);
+      oscillator.start = (when) => {
+        Object.assign(tone, { type: oscillator.type, frequency: oscillator.frequency.value, start: when });
+        window.__tones.push(tone);
+        start(when);
+      };
+      oscillator.stop = (when) => {
+        tone.stop = when;
+        stop(when);
+      };
+      return oscillator;
+    }
+  };
+}
+
+const results = [];
+async function step(name, body) {
+  try {
+    await body();
+    results.push(`ok   ${name}`);
+  } catch (error) {
+    results.push(`FAIL ${name}\n${error.stack}`);
+  }
+}
+
+const site = await serve(root);
+const browser = await launch();
+const page = await browser.newPage();
+await page.evaluateOnNewDocument(recordTones);
+const errors = [];
+page.on("pageerror", (error) => errors.push(String(error)));
+
+const today = new Date();
+const date = `${String(today.getMonth() + 1).padStart(2, "0")}-${String(today.getDate()).padStart(2, "0")}-${today.getFullYear()}`;
+
+async function key(k) {
+  await page.keyboard.press(k);
+}
+async function type(text) {
+  await page.keyboard.type(text);
+}
+
+await step("the start-up to Call:", async () => {
+  await page.goto(site.url);
+  let screen = await waitRow(page, 10, "Do you want ANSI graphics?");
+  assert.equal(screen[9], "         Do you want ANSI graphics?");
+  // Red on white: PC red is ANSI 1, the PC's white ANSI 7.
+  assert.deepEqual(await colours(page, 10, 10), [1, 7]);
+  await key("n");
+  screen = await waitRow(page, 20, "Last Play On:");
+  assert.equal(screen[19], "                   Last Play On: Never   Sessions So Far: 0");
+  await key("x");
+  await waitRow(page, 8, "Do you need brief instuctions?");
+  await key("n");
+  screen = await waitRow(page, 23, "Press Any Key");
+  assert.equal(screen[1], "         ZYRAN-47 by Tobin Marsk of Quorbyte Games");
+  // Yellow is bright brown: ANSI 11; black on cyan (ANSI 6) for the pause.
+  assert.deepEqual(await colours(page, 2, 10), [11, 0]);
+  assert.deepEqual(await colours(page, 23, 34), [0, 6]);
+  await key("x");
+  await waitRow(page, 4, "Call:");
+});
+
+await step("the opening tune's notes", async () => {
+  const tones = await page.evaluate(() => window.__tones);
+  const wanted = [[440, 1 / 3], [466.16, 1 / 6], [466.16, 1 / 6], [466.16, 1 / 6], [466.16, 1], [392, 1 / 3],
+    [440, 1 / 6], [349.23, 2 / 3]];
+  assert.equal(tones.length, wanted.length, JSON.stringify(tones));
+  let at = tones[0].start;
+  tones.forEach((tone, i) => {
+    const [frequency, length] = wanted[i];
+    assert.equal(tone.type, "square");
+    assert.ok(Math.abs(tone.frequency - frequency) < 0.01, `note ${i}: ${tone.frequency} Hz`);
+    assert.ok(Math.abs(tone.start - at) < 0.002, `note ${i} starts at ${tone.start - tones[0].start}`);
+    assert.ok(Math.abs(tone.stop - tone.start - length * 7 / 8) < 0.002, `note ${i} lasts ${tone.stop - tone.start}`);
+    at += length;
+  });
+});
+
+await step("a wrong number", async () => {
+  await type("123-4567");
+  await key("Enter");
+  const screen = await waitRow(page, 23, "Press Any Key");
+  assert.equal(screen[3], "Call:  123-4567");
+  const answers = ["Da doo dee.. You dialed a wrong number.", "A man says: `Who be dis on de fone?`",
+    "A woman says: `Whaya want ya stoopid kids!' and hangs up."];
+  assert.ok(answers.includes(screen[19]), screen[19]);
+});
+
+await step("HELP typed and F1", async () => {
+  await key("x");
+  await waitRow(page, 4, "Call:");
+  await type("help");
+  await key("Enter");
+  await waitRow(page, 4, "Command Summary:");
+  await key("x");
+  await waitRow(page, 23, "Press Any Key");
+  await key("x");
+  await waitRow(page, 4, "Call:");
+  await key("F1");
+  const screen = await waitRow(page, 4, "Command Summary:");
+  assert.equal(screen[14], "              Press any key:");
+  await key("x");
+  await waitRow(page, 23, "Press Any Key");
+});
+
+await step("QUIT saves, and a reload finds the save", async () => {
+  await key("x");
+  await waitRow(page, 4, "Call:");
+  await type("QUIT");
+  await key("Enter");
+  await waitRow(page, 4, "Thanks for playing! Your game is saved as ZYRAN47.DAT");
+  await key("x");
+  await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
+  assert.match(await page.$eval("#status", (e) => e.textContent), /The game has ended\. Reload the page/);
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  await key("n");
+  const screen = await waitRow(page, 20, "Last Play On:");
+  assert.equal(screen[19], `                   Last Play On: ${date}   Sessions So Far: 1`);
+});
+
+await step("Ctrl-C ends the run without saving", async () => {
+  await page.keyboard.down("Control");
+  await key("c");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
+  assert.match(await page.$eval("#status", (e) => e.textContent), /Ctrl-C, without saving/);
+});
+
+await step("the title art, shown and read back", async () => {
+  const sample = path.join(samples, "cl!-al05.ans");
+  if (!existsSync(sample)) {
+    results.push(`skip the title art: no ${sample}`);
+    return;
+  }
+  site.extra.set("zyranint.ans", sample);
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  await key("y");
+  await page.waitForFunction(() => {
+    const buffer = window.zyranTerm.buffer.active;
+    let drawn = 0;
+    for (let y = 0; y < 25; ++y) drawn += buffer.getLine(y).translateToString(true).trim() ? 1 : 0;
+    return drawn >= 20;
+  });
+  const screen = await rows(page);
+  // CP437 art: block and shade glyphs, not the bytes that stand for them.
+  assert.match(screen.join(""), /[\u2580-\u259f]/);
+  await page.screenshot({ path: path.join(artefacts, "title-art.png") });
+  await key("x");
+  await waitRow(page, 8, "ZYRAN-47");
+  await waitRow(page, 17, "QuorByte Games");
+  await page.screenshot({ path: path.join(artefacts, "title-screen.png") });
+  site.extra.clear();
+});
+
+await step("no errors on the page", async () => {
+  assert.deepEqual(errors, []);
+});
+
+await browser.close();
+site.server.close();
+console.log(results.join("\n"));
+const failed = results.filter((r) => r.startsWith("FAIL")).length;
+console.log(failed ? `${failed} failed` : `all passed; screenshots in ${artefacts}`);
+process.exit(failed ? 1 : 0);
