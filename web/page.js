@@ -59,10 +59,18 @@
     if (wanted && audio && audio.state === "suspended") audio.resume();
     if (!audio) context();
   }
+  // One tie for a whole run of music, taken at its first tone, so the
+  // notes keep their spacing exactly; taken anew after each rest.
+  let offset = null;
   function contextTime(ctx, seconds) {
-    const stamp = ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
-    if (stamp && stamp.performanceTime > 0) return stamp.contextTime + (seconds * 1000 - stamp.performanceTime) / 1000;
-    return ctx.currentTime + (seconds - performance.now() / 1000);
+    if (offset === null) {
+      // A sleeping context's stamp is stale; its clock goes on from where
+      // it stopped once it wakes.
+      const stamp = ctx.state === "running" && ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
+      offset = stamp && stamp.performanceTime > 0 ? stamp.contextTime - stamp.performanceTime / 1000
+                                                  : ctx.currentTime - performance.now() / 1000;
+    }
+    return seconds + offset;
   }
 
   // Storage: /save is IndexedDB, filled before the game starts.
@@ -143,6 +151,7 @@
     },
     zyranAudioRest() {
       wanted = false;
+      offset = null;
       if (audio && audio.state === "running") audio.suspend();
     },
     zyranFinished(report, brokenOff) {

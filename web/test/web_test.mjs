@@ -110,6 +110,23 @@ await step("a wrong number", async () => {
   assert.ok(answers.includes(screen[19]), screen[19]);
 });
 
+await step("blinking text blinks at half a second", async () => {
+  await key("x");
+  await waitRow(page, 4, "Call:");
+  await type("555");
+  await key("Enter");
+  await waitRow(page, 6, "Invalid number. Use format ###-####");
+  const seen = new Set();
+  const start = Date.now();
+  while (Date.now() - start < 1300) {
+    seen.add((await rows(page))[5]);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual([...seen].sort(), ["", "Invalid number. Use format ###-####"]);
+  // Bright white is ANSI 15.
+  assert.deepEqual(await colours(page, 6, 1), [15, 0]);
+});
+
 await step("HELP typed and F1", async () => {
   await key("x");
   await waitRow(page, 4, "Call:");
@@ -141,6 +158,29 @@ await step("QUIT saves, and a reload finds the save", async () => {
   await key("n");
   const screen = await waitRow(page, 20, "Last Play On:");
   assert.equal(screen[19], `                   Last Play On: ${date}   Sessions So Far: 1`);
+});
+
+await step("a save file that cannot be read is reported on the page", async () => {
+  const saved = await page.evaluate(() => new Promise((resolve) => {
+    const good = window.Module.FS.readFile("/save/ZYRAN47.DAT");
+    window.Module.FS.writeFile("/save/ZYRAN47.DAT", '"01-02-1995"\r\nlots\r\n');
+    window.Module.FS.syncfs(false, () => resolve(Array.from(good)));
+  }));
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  await key("n");
+  await waitRow(page, 20, "Last Play On: 01-02-1995");
+  await key("x");
+  await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
+  assert.match(await page.$eval("#status", (e) => e.textContent),
+    /^zyran47: ZYRAN47\.DAT: line 2: the Luna flag is not a number: "lots"/);
+  // Put the good save back for the scenes that follow.
+  await page.evaluate((bytes) => new Promise((resolve) => {
+    window.Module.FS.writeFile("/save/ZYRAN47.DAT", new Uint8Array(bytes));
+    window.Module.FS.syncfs(false, resolve);
+  }), saved);
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
 });
 
 await step("Ctrl-C ends the run without saving", async () => {
