@@ -76,12 +76,8 @@ class CompuChatSession(SceneTest):
         pane.wait_row(23, "Press Any Key")
         pane.keys("x")
         pane.wait_row(4, "Call:")
-        pane.literal("QUIT")
-        pane.keys("Enter")
         # The farewell tune waits behind the chat music still queued.
-        pane.wait_row(4, "Thanks for playing!", timeout=60)
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
+        self.assertEqual(self.quit(pane, timeout=60), 0)
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[2], b"8")
 

@@ -144,6 +144,14 @@ class SceneTest(unittest.TestCase):
         pane.literal(entry)
         pane.keys("Enter")
 
+    def quit(self, pane, timeout=5.0):
+        """From Call:: QUIT, the farewell, a key; the exit status."""
+        pane.literal("QUIT")
+        pane.keys("Enter")
+        pane.wait_row(4, "Thanks for playing!", timeout)
+        pane.keys("x")
+        return pane.exit_status()
+
     def write_save(self, sessions, date="11-05-1995"):
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
             f.write(('"%s"\r\n0\r\n0\r\n%d\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n' % (date, sessions)).encode())
@@ -400,11 +408,7 @@ class TerminalTest(SceneTest):
             self.to_game_screen(pane)
             pane.keys("x")
             pane.wait_row(4, "Call:")
-            pane.literal("QUIT")
-            pane.keys("Enter")
-            pane.wait_row(4, "Thanks for playing!")
-            pane.keys("x")
-            self.assertEqual(pane.exit_status(), 0)
+            self.assertEqual(self.quit(pane), 0)
             self.assertTrue(os.path.exists(os.path.join(elsewhere, "ZYRAN47.DAT")))
             self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
         finally:
@@ -528,11 +532,7 @@ class TerminalTest(SceneTest):
         pane.wait_row(13, "-) Click (-")
         pane.keys("x")
         pane.wait_row(4, "Call:")
-        pane.literal("QUIT")
-        pane.keys("Enter")
-        pane.wait_row(4, "Thanks for playing!")
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
+        self.assertEqual(self.quit(pane), 0)
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[1], b"8")
         os.remove(os.path.join(self.dir, "exit-status"))
@@ -674,11 +674,7 @@ class HostileTest(SceneTest):
         os.symlink("synced/zyran.dat", os.path.join(self.dir, "ZYRAN47.DAT"))
         pane = self.start()
         self.at_call(pane)
-        pane.literal("QUIT")
-        pane.keys("Enter")
-        pane.wait_row(4, "Thanks for playing!")
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
+        self.assertEqual(self.quit(pane), 0)
         self.assertTrue(os.path.islink(os.path.join(self.dir, "ZYRAN47.DAT")))
         with open(os.path.join(self.dir, "synced", "zyran.dat"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[3], b"3")
