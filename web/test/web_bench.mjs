@@ -71,7 +71,12 @@ const site = await serve(root);
   await waitRow(page, 4, "Call:");
   // The opening tune plays out first: idle means silent too.
   await new Promise((resolve) => setTimeout(resolve, 3000));
-  console.log(`game waiting at Call:: ${(await idleCpu(browser)).toFixed(2)}% of a core over ${seconds} s`);
+  const before = await page.metrics();
+  const cpu = await idleCpu(browser);
+  const after = await page.metrics();
+  console.log(`game waiting at Call:: ${cpu.toFixed(2)}% of a core over ${seconds} s; the page's own ` +
+              `script ran ${((after.ScriptDuration - before.ScriptDuration) * 1000).toFixed(1)} ms and its ` +
+              `main thread ${((after.TaskDuration - before.TaskDuration) * 1000).toFixed(1)} ms`);
   await browser.close();
 }
 site.server.close();
