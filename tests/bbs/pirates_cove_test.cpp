@@ -85,6 +85,12 @@ constexpr const char* kMessages[8] = {
     "thanks....                                --- Crimson Pirate",
 };
 
+TEST_F(PiratesCoveTest, AFunctionKeyTypesAWrongId) {
+    EXPECT_FALSE(Call("263-1100", "{F1}"));
+    EXPECT_EQ(Row(6), "         Enter Pirate's Cove access ID:HELP");
+    EXPECT_EQ(Row(10), "         Wrong.... Click.");
+}
+
 TEST_F(PiratesCoveTest, EachMessageWithTheMenuBelowIt) {
     for (int n = 1; n <= 8; ++n) {
         EXPECT_FALSE(Call("263-1100", "red-deck\r" + std::to_string(n))) << n;

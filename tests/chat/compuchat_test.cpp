@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,8 +137,15 @@ std::vector<MusicItem> ChatMusic(int sections) {
 
 TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
     headless.SetTimeOfDay(20 * 3600);
-    headless.QueueRandom({0.0});  // the session's length: 20 s before the warning
+    headless.QueueRandom({0.999});  // the session's length: 39 s before the warning
     double dialed = headless.Now();
+    // The first screen shown with the warning on it: the pauses present
+    // the screen as a player would see it.
+    constexpr char kWarning[] = " ** A registered user wants to use the system! **";
+    std::optional<Screen> warningShown;
+    headless.OnKeyWait([&] {
+        if (!warningShown && RowOf(kWarning)) warningShown = Shown();
+    });
     EXPECT_FALSE(Call("748-2428", "FREEPASS\rzero\r"));
     const ChatMemory& chat = game.state.chat;
 
@@ -155,8 +163,8 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
     constexpr double kLongestPass = 14.5 + 13;
     double warned = chat.chatEnd - 30;
     EXPECT_TRUE(chat.loggedOffWarned);
-    EXPECT_GT(warned, chat.chatStart + 20);
-    EXPECT_LT(warned, chat.chatStart + 20 + kLongestPass);
+    EXPECT_GT(warned, chat.chatStart + 39);
+    EXPECT_LT(warned, chat.chatStart + 39 + kLongestPass);
     double ended = headless.Now();
     EXPECT_GT(ended, chat.chatEnd);
     EXPECT_LT(ended, chat.chatEnd + kLongestPass);
@@ -169,12 +177,16 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
     EXPECT_EQ(Row(timeRow + 2).substr(0, 12), " -) Click (-");
     EXPECT_EQ(Colors(timeRow, 1), (std::pair{4, 0}));
     EXPECT_EQ(Row(timeRow - 1), "");
-    int warningRow = RowOf(" ** A registered user wants to use the system! **");
-    ASSERT_NE(warningRow, 0);
-    EXPECT_EQ(Row(warningRow + 1), " ** Logging you off in 30 seconds! **");
-    EXPECT_EQ(Colors(warningRow, 2), (std::pair{4, 0}));
     for (const std::string& line : lines) EXPECT_EQ(line.find("ZERO:"), std::string::npos);
-    if (warningRow > 3) EXPECT_EQ(Colors(warningRow - 1, 1), (std::pair{14, 0}));
+    ASSERT_TRUE(warningShown.has_value());
+    int warningRow = 0;
+    for (int row = 3; row <= 24 && !warningRow; ++row)
+        if (warningShown->RowText(row).rfind(kWarning, 0) == 0) warningRow = row;
+    ASSERT_NE(warningRow, 0);
+    EXPECT_EQ(warningShown->RowText(warningRow + 1).substr(0, 37), " ** Logging you off in 30 seconds! **");
+    EXPECT_EQ(warningShown->At(warningRow, 2).fg, 4);
+    // The chat before it in yellow.
+    if (warningRow > 4) EXPECT_EQ(warningShown->At(warningRow - 1, 1).fg, 14);
 
     // The music ran on without a break, section after section, until the
     // refill was switched off; what was queued then plays out.
@@ -191,8 +203,8 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
         }
         t += item.length;
     }
-    // Into the second main section at least: 29 notes, 10, then more.
-    EXPECT_GT(note, 39u);
+    // Main (29 notes), first ending (10), main, second ending (10) and on.
+    EXPECT_GT(note, 29u + 10 + 29 + 10);
     EXPECT_FALSE(con.noteQueue().RefillOn());
     EXPECT_GT(con.noteQueue().End(), ended);
 }

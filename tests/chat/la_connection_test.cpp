@@ -153,6 +153,11 @@ TEST_F(LaConnectionTest, CommandsAsTyped) {
     }
 }
 
+TEST_F(LaConnectionTest, TheFunctionKeysTypePlainLinesHere) {
+    EXPECT_FALSE(Connect("{F1}{F2}{F3}"));
+    EXPECT_EQ(Rows(5, 8), "HELP\nQUIT\n320-0000 570924\n");
+}
+
 TEST_F(LaConnectionTest, CommandsFiveToNineAllAreIllegalChannels) {
     for (char digit = '5'; digit <= '9'; ++digit) {
         EXPECT_FALSE(Connect(std::string("/CH") + digit + "\r")) << digit;
