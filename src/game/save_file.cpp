@@ -278,7 +278,9 @@ std::string WriteSaveFile(const std::string& directory, const GameState& saved) 
 }
 
 std::string DeleteSaveFile(const std::string& directory) {
-    std::string path = directory + "/" + kSaveFileName;
+    // Through a link, the save itself goes and the link stays: the next
+    // game's new save is made at the same target.
+    std::string path = SavePath(directory);
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return "";
     return Report(std::string("cannot be deleted: ") + std::strerror(errno));
 }

@@ -49,11 +49,13 @@ enum class SaveRead { Loaded, Missing, Failed };
 SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::string& report);
 
 // Writes a temporary file beside the old one and renames it over it, so a
-// failed write leaves the old save whole. Returns the failure's report,
+// failed write leaves the old save whole. A save file that is a symbolic link
+// is written at its target; one the player may not write is not replaced. Returns the failure's report,
 // empty on success.
 std::string WriteSaveFile(const std::string& directory, const GameState& saved);
 
-// Deletes the save file. A file that is already gone counts as deleted.
+// Deletes the save file (a link's target, not the link). A file that is
+// already gone counts as deleted.
 // Returns the failure's report, empty on success.
 std::string DeleteSaveFile(const std::string& directory);
 

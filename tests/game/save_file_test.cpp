@@ -171,6 +171,13 @@ TEST(SaveFile, ASaveFileThatIsALinkIsWrittenAtItsTarget) {
     ASSERT_EQ(WriteSaveFile(dir.path(), NewSavedGame()), "");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
     EXPECT_EQ(dir.Read("synced/later.dat"), kNewFile);
+    // A won or lost game deletes the save, not the link to it.
+    EXPECT_EQ(DeleteSaveFile(dir.path()), "");
+    EXPECT_FALSE(dir.Exists("synced/later.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
+    GameState state;
+    std::string report;
+    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Missing);
 }
 
 TEST(SaveFile, ASaveFileThePlayerMayNotWriteIsNotReplaced) {
