@@ -54,7 +54,8 @@ web:
 	@$(EMENV) cmake --build build-emscripten -j $(JOBS)
 	@mkdir -p build-web
 	@cp web/index.html web/page.js build-emscripten/zyran47.js build-emscripten/zyran47.wasm \
-		web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css build-web/
+		web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css \
+		web/node_modules/@xterm/addon-canvas/lib/addon-canvas.js build-web/
 	@echo "build-web/ is ready: python3 -m http.server -d build-web, then http://localhost:8000/"
 
 # Headless Chromium plays the page; a screenshot is left in build-web-test/.

@@ -18,9 +18,12 @@
   const term = new Terminal({
     cols: 80, rows: 25, scrollback: 0, theme, cursorBlink: false, convertEol: false,
     fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', monospace", fontSize: 16,
-    allowProposedApi: true,
+    allowProposedApi: true, customGlyphs: true, lineHeight: 1, letterSpacing: 0,
   });
   term.open(document.getElementById("screen"));
+  // The canvas renderer draws the block and line glyphs of the art itself,
+  // whole cells without gaps, whatever the font.
+  if (window.CanvasAddon) term.loadAddon(new window.CanvasAddon.CanvasAddon());
   term.focus();
   // For the browser tests, which read the screen from xterm.js's buffer.
   window.zyranTerm = term;

@@ -15,8 +15,13 @@ mkdirSync(artefacts, { recursive: true });
 // from outside the page.
 function recordTones() {
   window.__tones = [];
+  window.__contexts = [];
   const Real = window.AudioContext;
   window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      window.__contexts.push(this);
+    }
     createOscillator() {
       const oscillator = super.createOscillator();
       const tone = {};
@@ -98,6 +103,11 @@ await step("the opening tune's notes", async () => {
     assert.ok(Math.abs(tone.stop - tone.start - length * 7 / 8) < 0.002, `note ${i} lasts ${tone.stop - tone.start}`);
     at += length;
   });
+});
+
+await step("the sound sleeps once the music has played out", async () => {
+  await page.waitForFunction(() => window.__contexts.length === 1 && window.__contexts[0].state === "suspended",
+    { timeout: 8000 });
 });
 
 await step("a wrong number", async () => {
