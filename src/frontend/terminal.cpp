@@ -61,8 +61,10 @@ void WriteAll(int fd, const char* data, size_t size) {
 // Every signal whose default is to end the program: Ctrl-C, SIGTERM and
 // SIGHUP end the run at once, without saving, as breaking off the program
 // always did, and so does any other; the terminal comes back first.
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU, SIGSYS,  SIGTRAP, SIGSTKFLT};
+// A crash (SIGSEGV and the like) too: the terminal first, then the core.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU, SIGSYS,
+                                  SIGTRAP, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
 
 void OnFatalSignal(int sig) {
     WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.sequenceLength);

@@ -599,13 +599,15 @@ class HostileTest(SceneTest):
         self.assertTerminalWhole(pane)
 
     def test_every_ending_signal_restores_the_terminal(self):
-        for number in (13, 10, 14):  # SIGPIPE, SIGUSR1, SIGALRM
+        for number in (13, 10, 14, 11):  # SIGPIPE, SIGUSR1, SIGALRM, and a crash: SIGSEGV
             pane = self.start()
             self.at_call(pane)
             os.kill(pane.game_pid(), number)
             self.assertEqual(pane.exit_status(), 128 + number)
             self.assertTerminalWhole(pane)
             pane.close()
+            for core in [f for f in os.listdir(self.dir) if f.startswith("core")]:
+                os.remove(os.path.join(self.dir, core))
             os.remove(os.path.join(self.dir, "exit-status"))
 
     # The limit for the game alone: the shell around it writes its findings.
