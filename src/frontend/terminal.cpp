@@ -20,12 +20,11 @@
 #include <ctime>
 
 #include "console/cp437.h"
+#include "frontend/blink.h"
 #include "frontend/system_time.h"
 
 namespace zyran {
 namespace {
-
-constexpr double kBlinkHalfPeriod = 0.5;
 
 // What a signal handler needs to give the terminal back: the shell's tty
 // modes and the terminfo strings that undo ours, prepared in advance since
@@ -225,14 +224,9 @@ double Terminal::Now() {
 
 LocalTime Terminal::WallTime() { return SystemWallTime(); }
 
-bool Terminal::BlinkShown() const {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    return std::fmod(now, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod;
-}
-
 double Terminal::NextRedraw() {
     if (!hasBlink_) return kForever;
-    return (std::floor(Now() / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
+    return NextBlinkChange(Now());
 }
 
 Terminal::Drawn Terminal::Look(const Cell& cell, bool blinkShown) const {
@@ -263,7 +257,7 @@ void Terminal::ShowTooSmall() {
 }
 
 void Terminal::Redraw(const Screen& screen, bool full) {
-    bool blinkShown = BlinkShown();
+    bool blinkShown = BlinkShownAt(Now());
     if (full) {
         erase();
         for (Drawn& d : shown_) d = Drawn{};
@@ -310,7 +304,7 @@ void Terminal::Present(const Screen& screen) {
         return;
     }
     if (tooSmall_) return;
-    if (screen.Version() == shownVersion_ && (!hasBlink_ || BlinkShown() == lastBlinkShown_)) return;
+    if (screen.Version() == shownVersion_ && (!hasBlink_ || BlinkShownAt(Now()) == lastBlinkShown_)) return;
     Redraw(screen, false);
     shownVersion_ = screen.Version();
 }

@@ -57,7 +57,6 @@ private:
     // One input from curses: a key it knows, or a byte for the decoder.
     void Take(int code);
     void FoldResizes();
-    bool BlinkShown() const;
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     ColorDepth depth_ = ColorDepth::Mono;

@@ -7,13 +7,12 @@
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "frontend/blink.h"
 #include "frontend/system_time.h"
 #include "frontend/terminal_colors.h"
 
 namespace zyran {
 namespace {
-
-constexpr double kBlinkHalfPeriod = 0.5;
 
 // What the page sends besides the bytes of a key: the end of one onData
 // chunk, and the keys it recognised whole.
@@ -75,11 +74,9 @@ double WebTerminal::Now() { return emscripten_get_now() / 1000.0; }
 
 LocalTime WebTerminal::WallTime() { return SystemWallTime(); }
 
-bool WebTerminal::BlinkShown() const { return std::fmod(emscripten_get_now() / 1000.0, 2 * kBlinkHalfPeriod) < kBlinkHalfPeriod; }
-
 double WebTerminal::NextRedraw() {
     if (!hasBlink_) return kForever;
-    return (std::floor(Now() / kBlinkHalfPeriod) + 1) * kBlinkHalfPeriod;
+    return NextBlinkChange(Now());
 }
 
 void WebTerminal::SyncSaveFile() {
@@ -121,7 +118,7 @@ std::optional<Key> WebTerminal::WaitKey(double deadline) {
 // Only the cells that changed are sent, each run of them after one cursor
 // move, colours only where they change.
 void WebTerminal::Present(const Screen& screen) {
-    bool blinkShown = BlinkShown();
+    bool blinkShown = BlinkShownAt(Now());
     if (!firstDraw_ && screen.Version() == shownVersion_ && (!hasBlink_ || blinkShown == lastBlinkShown_)) return;
     std::string out;
     if (firstDraw_) out += "\x1b[0m\x1b[2J";

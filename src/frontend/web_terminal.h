@@ -43,7 +43,6 @@ private:
         bool operator==(const Drawn&) const = default;
     };
 
-    bool BlinkShown() const;
 
     std::string saveFile_;
     std::string saveStamp_;

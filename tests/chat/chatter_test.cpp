@@ -4,22 +4,18 @@
 
 #include <vector>
 
+#include "support/chat_handles.h"
 #include "support/headless_game.h"
 
 namespace zyran {
 namespace {
-
-constexpr const char* kHandles[] = {
-    "Killer: ", "Gran Prix: ", "Top*Dog: ", "Bad Boy: ", "Hulkster: ",
-    "Flamingo: ", "Rykker: ", "Trickster: ", "Missy: ", "Wabbit: ",
-};
 
 constexpr int kSides[11] = {0, 3, 4, 7, 4, 4, 4, 4, 4, 5, 4};
 
 class ChatterTest : public testing::HeadlessGame {
 protected:
     ChatterTest() {
-        for (int i = 1; i <= 10; ++i) game.state.chatHandles[i] = kHandles[i - 1];
+        testing::NameChatUsers(game.state);
         game.state.chat.playerHandle = "ACE";
         con.SetViewport(3, 24);
     }

@@ -9,20 +9,16 @@
 #include "console/music_player.h"
 #include "exchange/startup.h"
 #include "game/save_file.h"
+#include "support/chat_handles.h"
 #include "support/headless_game.h"
 
 namespace zyran {
 namespace {
 
-constexpr const char* kHandles[] = {
-    "Killer: ", "Gran Prix: ", "Top*Dog: ", "Bad Boy: ", "Hulkster: ",
-    "Flamingo: ", "Rykker: ", "Trickster: ", "Missy: ", "Wabbit: ",
-};
-
 class CompuChatTest : public testing::HeadlessGame {
 protected:
     CompuChatTest() {
-        for (int i = 1; i <= 10; ++i) game.state.chatHandles[i] = kHandles[i - 1];
+        testing::NameChatUsers(game.state);
     }
     // Every row of the viewport that is not empty.
     std::vector<std::string> ShownLines() const {
@@ -186,7 +182,9 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
     EXPECT_EQ(warningShown->RowText(warningRow + 1).substr(0, 37), " ** Logging you off in 30 seconds! **");
     EXPECT_EQ(warningShown->At(warningRow, 2).fg, 4);
     // The chat before it in yellow.
-    if (warningRow > 4) EXPECT_EQ(warningShown->At(warningRow - 1, 1).fg, 14);
+    if (warningRow > 4) {
+        EXPECT_EQ(warningShown->At(warningRow - 1, 1).fg, 14);
+    }
 
     // The music ran on without a break, section after section, until the
     // refill was switched off; what was queued then plays out.
@@ -217,7 +215,7 @@ TEST_F(CompuChatTest, TheLogInLineAndTheFirstLinesOfTalk) {
     for (const std::string& line : ShownLines()) {
         bool known = line.rfind("** ACE Logging In at 09:00:1", 0) == 0 || line.rfind(" ** ", 0) == 0 ||
                      line == "Time is up..." || line.rfind(" -) Click (-", 0) == 0;
-        for (const char* handle : kHandles) known = known || line.rfind(handle, 0) == 0;
+        for (const char* handle : testing::kChatHandles) known = known || line.rfind(handle, 0) == 0;
         EXPECT_TRUE(known) << line;
     }
 }
