@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "frontend/key_decoder.h"
+#include "presenter/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zyran;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when an include in src/ runs upwards, sideways between services,
-or in a circle. Each folder may include itself and the folders below it."""
+or in a circle, and when anything but the storage device opens, renames or
+deletes files. Each folder may include itself and the folders below it."""
 import re
 import sys
 from pathlib import Path
@@ -9,7 +10,8 @@ SRC = Path(__file__).resolve().parent.parent / "src"
 
 BELOW = {
     "console": set(),
-    "frontend": {"console"},
+    "presenter": {"console"},
+    "frontend": {"console", "presenter"},
     "present": {"console"},
     "game": {"console", "present"},
     "phone": {"console", "present", "game"},
@@ -20,6 +22,12 @@ BELOW = {
 # Only the program's entries (terminal and web) choose the front ends.
 MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp", "exchange/web_main.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Files are reached through the storage device alone.
+STORAGE_DEVICE = {"frontend/posix_storage.cpp"}
+FILE_CALL = re.compile(r'(?<![\w.>:])(?:::)?(open|openat|creat|rename|renameat|unlink|unlinkat|remove|fopen|freopen|mkstemp)\s*\('
+                       r'|\b(?:std::)?[io]?fstream\b')
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 
 
 def main():
@@ -37,7 +45,12 @@ def main():
         if name in MAY_INCLUDE_FRONTENDS:
             allowed = allowed | {"frontend"}
         graph[name] = []
-        for target in INCLUDE.findall(path.read_text(encoding="utf-8")):
+        text = path.read_text(encoding="utf-8")
+        if name not in STORAGE_DEVICE:
+            code = STRING.sub('""', COMMENT.sub("", text))
+            for match in FILE_CALL.finditer(code):
+                faults.append(f"{name}: {match.group(0).strip()} outside the storage device")
+        for target in INCLUDE.findall(text):
             graph[name].append(target)
             to = target.split("/")[0]
             if not (SRC / target).exists():

@@ -71,9 +71,9 @@ Next PiratesCove(Game& game) {
     Console& con = game.console;
     con.PrintLine("Hold on...");
     if (game.state.ansiEnabled) {
-        AnsiShown shown = con.ShowAnsiFile("zyranpc.dat");
-        if (shown == AnsiShown::Shown) con.ReadKey(1);
-        if (shown == AnsiShown::Missing) con.PrintLine("Ansi data file: ZYRANPC.DAT not found.");
+        Status shown = con.ShowAnsiFile("zyranpc.dat");
+        if (shown) con.ReadKey(1);
+        if (shown.missing()) con.PrintLine("Ansi data file: ZYRANPC.DAT not found.");
     }
     // From here the status rows are gone for the rest of the run.
     con.SetColors(kYellow, kBlack);

@@ -136,10 +136,10 @@ Next LaConnection(Game& game) {
     con.PrintLine("Hold On...");
     game.tunes.ConnectTune();
     if (game.state.ansiEnabled) {
-        AnsiShown shown = con.ShowAnsiFile("zyranla.dat");
-        if (shown != AnsiShown::Shown) {
+        Status shown = con.ShowAnsiFile("zyranla.dat");
+        if (!shown) {
             // Straight to the greeting, in the colours in force.
-            if (shown == AnsiShown::Missing) {
+            if (shown.missing()) {
                 con.PrintText("Ansi data file: ZYRANLA.DAT");
                 con.PrintLine(" not found.");
             }

@@ -1,14 +1,6 @@
 #include "console/ansi_viewer.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 #include "console/screen.h"
@@ -179,10 +171,6 @@ private:
     bool concealed_ = false;
 };
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 }  // namespace
 
 std::string_view ArtBody(std::string_view bytes) {
@@ -206,46 +194,10 @@ void RenderAnsi(Screen& screen, std::string_view bytes, const std::function<void
     screen.MoveCursor(row, writer.Col());
 }
 
-ArtFile LoadArtFile(const std::string& directory, std::string_view name) {
-    ArtFile art;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
-    if (!dir) {
-        art.status = ArtLoad::Unreadable;
-        art.error = directory + ": " + std::strerror(errno);
-        return art;
-    }
-    std::string found;
-    std::string wanted(name);
-    while (dirent* entry = readdir(dir.get())) {
-        if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-        // The exact spelling wins over another that differs only in case.
-        if (found.empty() || wanted == entry->d_name) found = entry->d_name;
-    }
-    if (found.empty()) return art;
-    std::string path = directory + "/" + found;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        art.status = ArtLoad::Unreadable;
-        art.error = found + ": not a readable file";
-        return art;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        art.status = ArtLoad::Unreadable;
-        art.error = found + ": " + std::strerror(errno);
-        return art;
-    }
-    art.bytes.resize(kMaxArtBytes);
-    in.read(art.bytes.data(), static_cast<std::streamsize>(art.bytes.size()));
-    if (in.bad()) {
-        art.status = ArtLoad::Unreadable;
-        art.error = found + ": cannot be read";
-        art.bytes.clear();
-        return art;
-    }
-    art.bytes.resize(static_cast<size_t>(in.gcount()));
-    art.status = ArtLoad::Loaded;
-    return art;
+Result<std::string> LoadArtFile(Storage& files, std::string_view name) {
+    Result<std::string> found = files.FindName(name);
+    if (!found) return found.failure();
+    return files.Read(found.value(), kMaxArtBytes);
 }
 
 }  // namespace zyran

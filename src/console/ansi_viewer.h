@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/devices.h"
+#include "console/result.h"
+
 namespace zyran {
 
 class Screen;
@@ -20,16 +23,8 @@ std::string_view ArtBody(std::string_view bytes);
 // it, inside the viewport. `bell` is called for each BEL byte.
 void RenderAnsi(Screen& screen, std::string_view bytes, const std::function<void()>& bell = nullptr);
 
-enum class ArtLoad { Loaded, Missing, Unreadable };
-
-struct ArtFile {
-    ArtLoad status = ArtLoad::Missing;
-    std::string bytes;
-    std::string error;  // for Unreadable: what went wrong
-};
-
-// Reads the art file `name` in `directory`, matching the name in any letter
-// case. Reads at most the first megabyte: no art is larger.
-ArtFile LoadArtFile(const std::string& directory, std::string_view name);
+// Reads the art file `name`, matching the name in any letter case (the
+// exact spelling first). Reads at most the first megabyte: no art is larger.
+Result<std::string> LoadArtFile(Storage& files, std::string_view name);
 
 }  // namespace zyran

@@ -3,7 +3,6 @@
 // viewer. Game code talks to this and to nothing below it.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -12,25 +11,18 @@
 
 #include "console/ansi_viewer.h"
 #include "console/devices.h"
+#include "console/function_keys.h"
+#include "console/line_editor.h"
 #include "console/music_player.h"
 #include "console/number_text.h"
+#include "console/result.h"
 #include "console/screen.h"
 
 namespace zyran {
 
-enum class AnsiShown { Shown, Missing, Unreadable };
-
-// What a typed double quote becomes in a line: texts bound for the save
-// file, which has no stored form for it, take an apostrophe instead.
-enum class TypedQuotes { Keep, AsApostrophes };
-
 class Console {
 public:
-    // Typed lines are as long as the PC's line editor allowed.
-    static constexpr size_t kMaxLine = 255;
-    static constexpr size_t kMaxKeyText = 15;
-
-    Console(Devices devices, std::string artDirectory = ".");
+    explicit Console(Devices devices) : devices_(devices) {}
 
     void SetWidth(int columns);
     void SetColors(int fg, int bg);
@@ -52,7 +44,9 @@ public:
     // Lets `seconds` pass on the clock. A music refill that falls due
     // meanwhile runs at its moment, so the music goes on under a pause.
     void Pause(double seconds);
-    AnsiShown ShowAnsiFile(std::string_view name);
+    // Missing when there is no such art file; another failure when it
+    // cannot be read.
+    Status ShowAnsiFile(std::string_view name);
 
     double SecondsSinceMidnight();
     std::string DateText();
@@ -71,27 +65,41 @@ public:
     double Now() { return devices_.clock.Now(); }
 
 private:
-    // Runs the music refill when it has fallen due. Every operation starts
-    // here, so the refill runs between the game's steps, never inside one.
-    void Step();
-    // Sleeps until `deadline`; keys that arrive meanwhile are kept for later.
-    void WaitUntil(double deadline);
-    Key NextKey();
-    // The next input for a typed line: a function key's text comes first.
-    Key NextLineKey();
-    void DrawKeyLine();
+    // The one wait of the console: shows the screen and sleeps until
+    // `deadline`, or until a key when `forKey` (keys that arrive while no
+    // key is wanted are kept for later). The music refill runs here when
+    // it falls due, unless a step that reads keys is under way.
+    std::optional<Key> Await(double deadline, bool forKey);
+    void WaitUntil(double deadline) { Await(deadline, false); }
+    Key NextKey() { return *Await(kForever, true); }
+    void RunDueRefill();
+    std::optional<double> RefillDue() const;
+
+    // Keeps the refill out of a step that reads keys or queues notes; a
+    // refill due when the step begins or ends runs then.
+    class Step {
+    public:
+        explicit Step(Console& con) : con_(con) {
+            if (con_.steps_++ == 0) con_.RunDueRefill();
+        }
+        ~Step() noexcept(false) {
+            if (--con_.steps_ == 0 && std::uncaught_exceptions() == 0) con_.RunDueRefill();
+        }
+
+    private:
+        Console& con_;
+    };
 
     Devices devices_;
-    std::string artDirectory_;
     Screen screen_;
     MusicParser parser_;
     NoteQueue queue_;
     std::function<void()> refill_;
     bool inRefill_ = false;
+    int steps_ = 0;
     std::deque<Key> typeahead_;
-    std::deque<uint8_t> keyFeed_;
-    std::array<std::string, 3> keyTexts_;
-    bool keyLineShown_ = true;
+    FunctionKeys functionKeys_;
+    LineEditor lineEditor_;
 };
 
 }  // namespace zyran

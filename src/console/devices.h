@@ -1,12 +1,17 @@
 // What a front end provides to the console. Each piece has a terminal
-// implementation (ncursesw, SDL2 audio, the system clocks) and a headless one
-// for tests (scripted keys, a virtual clock, recorded notes). Times are
-// seconds on the clock's own monotonic scale.
+// implementation (ncursesw, SDL2 audio, the system clocks, POSIX files), a
+// web one and a headless one for tests (scripted keys, a virtual clock,
+// recorded notes, files in memory). Times are seconds on the clock's own
+// monotonic scale.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/result.h"
 
 namespace zyran {
 
@@ -15,9 +20,10 @@ class Screen;
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
 // One key press. Plain keys carry their character (Enter is 13, Backspace 8);
-// the keys the game gives a meaning to have kinds of their own.
+// the keys the game gives a meaning to have kinds of their own. Break is
+// Ctrl-C from a byte stream, which ends the run (a terminal signals it).
 struct Key {
-    enum class Kind : uint8_t { Char, F1, F2, F3, Up, Other };
+    enum class Kind : uint8_t { Char, F1, F2, F3, Up, Other, Break };
     Kind kind = Kind::Char;
     uint8_t ch = 0;
 
@@ -84,12 +90,37 @@ public:
     virtual double Fraction() = 0;
 };
 
+// The files of the folder played in, named by plain file names (a name
+// never reaches another folder). Expected failures come back as results;
+// their reports name the act and the system's reason.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // The whole file, or its first `limit` bytes; Missing when there is none.
+    virtual Result<std::string> Read(std::string_view name, size_t limit) = 0;
+    // Puts `bytes` in place of the file at once: after any failure the old
+    // file is as it was.
+    virtual Status Replace(std::string_view name, std::string_view bytes) = 0;
+    // Removes the file; one that is already gone counts as removed.
+    virtual Status Remove(std::string_view name) = 0;
+    // The file's name as it stands in the folder, matched in any letter
+    // case; Missing when none matches.
+    virtual Result<std::string> FindName(std::string_view name) = 0;
+    // Holds the file for the rest of the run, so that a second game on the
+    // same folder cannot write over this one's progress; Held (with the
+    // holder's process) when another running game has it. A game that
+    // dies lets go.
+    virtual Status Hold(std::string_view name) = 0;
+};
+
 struct Devices {
     Clock& clock;
     KeySource& keys;
     Display& display;
     SoundSink& sound;
     RandomSource& random;
+    // The art files; the save file goes through the game's own storage.
+    Storage& files;
 };
 
 }  // namespace zyran

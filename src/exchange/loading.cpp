@@ -16,24 +16,21 @@ Next LoadingStep(Game& game) {
     PrintRule(con, ' ');
     con.MoveCursor(2, 1);
     con.PrintLine("Loading Data...");
-    return LoadGame(game);
+    return Next{LoadGame};
 }
 
 Next LoadGame(Game& game) {
     Console& con = game.console;
-    std::string report;
-    switch (ReadSaveFile(game.directory, game.state, report)) {
-        case SaveRead::Missing:
-            // A file just written that cannot be found again would send us
-            // round for ever.
-            if (game.createdSaveFile)
-                throw FatalError(std::string(kSaveFileName) + ": written but cannot be found again");
-            return CreateSaveFile(game);
-        case SaveRead::Failed:
-            game.loadFailure = report;
+    if (Status read = ReadSaveFile(game.saves, game.state); !read) {
+        if (!read.missing()) {
+            game.loadFailure = read.failure().report;
             return Next{AfterLoading};
-        case SaveRead::Loaded:
-            break;
+        }
+        // A file just written that cannot be found again would send us
+        // round for ever.
+        if (game.createdSaveFile)
+            throw FatalError(std::string(kSaveFileName) + ": written but cannot be found again");
+        return Next{CreateSaveFile};
     }
     con.MoveCursor(2, 1);
     con.PrintLine();
@@ -45,8 +42,8 @@ Next CreateSaveFile(Game& game) {
     con.SetColors(kBlack, kBrightWhite);
     con.MoveCursor(2, 1);
     PrintMarkup(con, "Data file (ZYRAN47.DAT) not found!");
-    std::string failure = WriteSaveFile(game.directory, NewSavedGame());
-    if (!failure.empty()) throw FatalError(failure);
+    if (Status written = WriteSaveFile(game.saves, NewSavedGame()); !written)
+        throw FatalError(written.failure().report);
     game.createdSaveFile = true;
     PrintMarkup(con, "A new one is being created...");
     con.MoveCursor(2, 1);

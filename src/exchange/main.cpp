@@ -13,10 +13,12 @@
 #include "console/console.h"
 #include "console/random_source.h"
 #include "exchange/startup.h"
+#include "frontend/posix_storage.h"
 #include "frontend/sdl_sound.h"
 #include "frontend/silence.h"
 #include "frontend/terminal.h"
 #include "game/game.h"
+#include "game/save_file.h"
 
 #ifndef ZYRAN_VERSION
 #define ZYRAN_VERSION "unknown"
@@ -43,8 +45,9 @@ constexpr char kUsage[] =
     "      F3 or Up redial the last entry; Ctrl-C ends the run without saving.\n"
     "      A number is typed as ###-#### and Enter at the Call: prompt.\n"
     "\n"
-    "Exit status: 0 when the game ends, 1 when a file failure stopped it,\n"
-    "2 for a wrong command line or a terminal it cannot use.\n";
+    "Exit status: 0 when the game ends, 1 when a file failure stopped it or\n"
+    "another game is playing in the same folder, 2 for a wrong command line\n"
+    "or a terminal it cannot use.\n";
 
 struct Options {
     bool mute = false;
@@ -103,6 +106,23 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails with EFBIG and is reported like a
     // full disk, instead of the signal killing the game mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        Terminal::CheckTerminal();
+    } catch (const TerminalUnavailable& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    // One game per save file: a second copy on the same folder would write
+    // over this one's progress when it quits.
+    PosixStorage files(".");
+    if (Status held = files.Hold(kSaveFileName); !held) {
+        if (held.failure().kind == Failure::Kind::Held)
+            std::fprintf(stderr, "%s is in use by another game (process %ld); play in another folder with -C DIR\n",
+                         kSaveFileName, held.failure().holder);
+        else
+            std::fprintf(stderr, "zyran47: %s: %s\n", kSaveFileName, held.failure().report.c_str());
+        return 1;
+    }
     std::string failure;
     int status = 0;
     try {
@@ -113,10 +133,10 @@ int main(int argc, char** argv) {
         else
             sound = std::make_unique<SdlSound>(terminal);
         SeededRandom random;
-        Console console(Devices{terminal, terminal, terminal, *sound, random});
-        Game game(console);
+        Console console(Devices{terminal, terminal, terminal.display(), *sound, random, files});
+        Game game(console, files);
         try {
-            status = RunGame(game, Next{StartUp});
+            RunGame(game, Next{StartUp});
         } catch (const std::exception& e) {
             failure = e.what();
             status = 1;

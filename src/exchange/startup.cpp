@@ -29,7 +29,7 @@ Next TitleScreen(Game& game) {
     con.ClearScreen();
     if (game.state.ansiEnabled) {
         // A missing or unreadable title file shows nothing; the key wait stays.
-        con.ShowAnsiFile("ZYRANINT.ANS");
+        (void)con.ShowAnsiFile("ZYRANINT.ANS");
         con.ReadKey(1);
         con.ClearScreen();
     }

@@ -11,9 +11,9 @@
 #include "console/random_source.h"
 #include "exchange/startup.h"
 #include "frontend/web_sound.h"
+#include "frontend/web_storage.h"
 #include "frontend/web_terminal.h"
 #include "game/game.h"
-#include "game/save_file.h"
 
 namespace {
 
@@ -35,12 +35,14 @@ int main() {
     chdir(kSaveFolder);
     std::string report;
     bool brokenOff = false;
-    WebTerminal terminal(std::string(kSaveFolder) + "/" + kSaveFileName);
     {
+        WebTerminal terminal;
         WebSound sound;
         SeededRandom random;
-        Console console(Devices{terminal, terminal, terminal, sound, random}, kArtFolder);
-        Game game(console, kSaveFolder);
+        PosixStorage art(kArtFolder);
+        WebStorage saves(kSaveFolder);
+        Console console(Devices{terminal, terminal, terminal.display(), sound, random, art});
+        Game game(console, saves);
         try {
             RunGame(game, Next{StartUp});
         } catch (const RunBrokenOff&) {
@@ -49,7 +51,6 @@ int main() {
             report = std::string("zyran47: ") + e.what();
         }
     }
-    terminal.SyncSaveFile();
     zyran_finished(report.c_str(), brokenOff);
     return 0;
 }

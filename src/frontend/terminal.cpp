@@ -4,7 +4,7 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <langinfo.h>
 #include <term.h>
 #include <termios.h>
@@ -20,7 +20,6 @@
 #include <ctime>
 
 #include "console/cp437.h"
-#include "frontend/blink.h"
 #include "frontend/system_time.h"
 
 namespace zyran {
@@ -89,46 +88,39 @@ constexpr int kSequenceGapMs = 50;
 
 }  // namespace
 
-Terminal::Terminal() {
+// A terminal that cannot place the cursor or clear the screen would run
+// the game blind; one without terminfo cannot be drawn at all.
+void Terminal::CheckTerminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw TerminalUnavailable("zyran47 needs a terminal: stdin and stdout must be a TTY");
-    // Only the character type: numbers are read and written the same way
-    // whatever the player's locale.
-    std::setlocale(LC_CTYPE, "");
-    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    decoder_ = KeyDecoder(unicode_);
+    const char* term = std::getenv("TERM");
+    std::string named = std::string("zyran47: TERM=") + (term ? term : "(unset)");
     int status = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-        const char* term = std::getenv("TERM");
-        throw TerminalUnavailable(std::string("zyran47: TERM=") + (term ? term : "(unset)") +
-                                  " has no terminfo entry; try TERM=xterm-256color");
-    }
-    // A terminal that cannot place the cursor or clear the screen would run
-    // the game blind.
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK)
+        throw TerminalUnavailable(named + " has no terminfo entry; try TERM=xterm-256color");
     for (const char* cap : {"cup", "clear"}) {
         char* value = tigetstr(const_cast<char*>(cap));
         if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
-            const char* term = std::getenv("TERM");
             del_curterm(cur_term);
-            throw TerminalUnavailable(std::string("zyran47: TERM=") + (term ? term : "(unset)") +
-                                      " cannot draw the game's screen; try TERM=xterm-256color");
+            throw TerminalUnavailable(named + " cannot draw the game's screen; try TERM=xterm-256color");
         }
     }
     del_curterm(cur_term);
-    gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
+}
 
-    // Anything written to stderr while curses runs (the sound libraries
-    // print on a machine without a sound card) would land on the screen:
-    // keep it in a file and show it after the terminal is restored.
-    char capturePath[] = "/tmp/zyran47-stderr-XXXXXX";
-    captureFd_ = mkstemp(capturePath);
+// Anything written to stderr while curses runs (the sound libraries print
+// on a machine without a sound card) would land on the screen: keep it in
+// memory and show it after the terminal is restored.
+void Terminal::CaptureStderr() {
+    captureFd_ = memfd_create("zyran47-stderr", MFD_CLOEXEC);
     if (captureFd_ >= 0) {
-        unlink(capturePath);
         savedStderr_ = dup(STDERR_FILENO);
         dup2(captureFd_, STDERR_FILENO);
     }
     gRestore.stderrFd = savedStderr_;
+}
 
+void Terminal::StartCurses() {
     curses_ = newterm(nullptr, stdout, stdin);
     if (curses_ == nullptr) {
         if (savedStderr_ >= 0) dup2(savedStderr_, STDERR_FILENO);
@@ -156,8 +148,10 @@ Terminal::Terminal() {
     // A mouse report is three raw bytes after ESC [ M: the decoder takes
     // them whole, which curses' own key for it would not.
     define_key("\033[M", 0);
-    SetUpColors();
+}
 
+// The strings that undo ours, and the handlers that send them.
+void Terminal::PrepareRestore() {
     gRestore.sequenceLength = 0;
     AppendCap("sgr0");
     AppendCap("cnorm");
@@ -168,6 +162,20 @@ Terminal::Terminal() {
     resume.sa_handler = OnContinue;
     sigemptyset(&resume.sa_mask);
     sigaction(SIGCONT, &resume, nullptr);
+}
+
+Terminal::Terminal() {
+    CheckTerminal();
+    // Only the character type: numbers are read and written the same way
+    // whatever the player's locale.
+    std::setlocale(LC_CTYPE, "");
+    surface_.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    decoder_ = KeyDecoder(surface_.unicode);
+    gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
+    CaptureStderr();
+    StartCurses();
+    SetUpColors();
+    PrepareRestore();
 }
 
 Terminal::~Terminal() {
@@ -201,20 +209,20 @@ std::string Terminal::CapturedErrors() const {
 void Terminal::SetUpColors() {
     if (!has_colors() || start_color() != OK) return;
     if (COLORS >= 256 && COLOR_PAIRS >= 128)
-        depth_ = ColorDepth::Palette256;
+        surface_.depth = ColorDepth::Palette256;
     else if (COLORS >= 16 && COLOR_PAIRS >= 128)
-        depth_ = ColorDepth::Sixteen;
+        surface_.depth = ColorDepth::Sixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-        depth_ = ColorDepth::Eight;
+        surface_.depth = ColorDepth::Eight;
     else
         return;
-    int fgs = depth_ == ColorDepth::Eight ? 8 : 16;
-    assume_default_colors(TerminalColor(kRestingFg, depth_), TerminalColor(kRestingBg, depth_));
+    int fgs = surface_.depth == ColorDepth::Eight ? 8 : 16;
+    assume_default_colors(TerminalColor(kRestingFg, surface_.depth), TerminalColor(kRestingBg, surface_.depth));
     for (int fg = 0; fg < fgs; ++fg)
         for (int bg = 0; bg < 8; ++bg) {
-            int pair = PairNumber(fg, bg, depth_);
-            if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(TerminalColor(fg, depth_)),
-                                     static_cast<short>(TerminalColor(bg, depth_)));
+            int pair = PairNumber(fg, bg, surface_.depth);
+            if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(TerminalColor(fg, surface_.depth)),
+                                     static_cast<short>(TerminalColor(bg, surface_.depth)));
         }
 }
 
@@ -224,94 +232,41 @@ double Terminal::Now() {
 
 LocalTime Terminal::WallTime() { return SystemWallTime(); }
 
-double Terminal::NextRedraw() {
-    if (!hasBlink_) return kForever;
-    return NextBlinkChange(Now());
-}
+SurfaceSize Terminal::CursesSurface::Size() { return {LINES, COLS}; }
 
-Terminal::Drawn Terminal::Look(const Cell& cell, bool blinkShown) const {
-    bool blinking = cell.fg >= 16;
-    int fg = cell.fg & 15;
-    Drawn look;
-    char32_t glyph = blinking && !blinkShown ? U' ' : Cp437ToUnicode(cell.ch);
-    look.ch = unicode_ ? glyph : static_cast<char32_t>(blinking && !blinkShown ? ' ' : Cp437ToAscii(cell.ch));
-    if (depth_ == ColorDepth::Mono) {
-        look.pair = 0;
-        look.attrs = (fg == 0 && cell.bg != 0) ? A_REVERSE : (fg >= 8 ? A_BOLD : A_NORMAL);
-        return look;
-    }
-    look.pair = static_cast<short>(PairNumber(fg, cell.bg, depth_));
-    look.attrs = depth_ == ColorDepth::Eight && fg >= 8 ? A_BOLD : A_NORMAL;
-    return look;
-}
-
-void Terminal::ShowTooSmall() {
+void Terminal::CursesSurface::Clear() {
     erase();
-    attrset(A_NORMAL);
-    char notice[160];
-    std::snprintf(notice, sizeof notice, "ZYRAN-47 needs a terminal of 80x25; this one is %dx%d.", COLS, LINES);
-    mvaddnstr(0, 0, notice, COLS);
-    mvaddnstr(1, 0, "Please make the window larger.", COLS);
-    curs_set(0);
-    refresh();
+    clearok(curscr, TRUE);
 }
 
-void Terminal::Redraw(const Screen& screen, bool full) {
-    bool blinkShown = BlinkShownAt(Now());
-    if (full) {
-        erase();
-        for (Drawn& d : shown_) d = Drawn{};
-        clearok(curscr, TRUE);
-    }
-    hasBlink_ = false;
-    for (int row = 1; row <= kScreenRows; ++row) {
-        for (int col = 1; col <= kScreenCols; ++col) {
-            const Cell& cell = screen.At(row, col);
-            hasBlink_ |= cell.fg >= 16;
-            Drawn look = Look(cell, blinkShown);
-            Drawn& was = shown_[(row - 1) * kScreenCols + (col - 1)];
-            if (look == was) continue;
-            was = look;
-            wchar_t text[2] = {static_cast<wchar_t>(look.ch), 0};
-            cchar_t c;
-            setcchar(&c, text, static_cast<attr_t>(look.attrs), look.pair, nullptr);
-            mvadd_wch(originRow_ + row - 1, originCol_ + col - 1, &c);
+void Terminal::CursesSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
+    for (const Cell& cell : cells) {
+        int fg = cell.fg & 15;
+        wchar_t text[2] = {static_cast<wchar_t>(unicode ? Cp437ToUnicode(cell.ch) : Cp437ToAscii(cell.ch)), 0};
+        short pair = 0;
+        attr_t attrs = A_NORMAL;
+        if (depth == ColorDepth::Mono) {
+            attrs = (fg == 0 && cell.bg != 0) ? A_REVERSE : (fg >= 8 ? A_BOLD : A_NORMAL);
+        } else {
+            pair = static_cast<short>(PairNumber(fg, cell.bg, depth));
+            if (depth == ColorDepth::Eight && fg >= 8) attrs = A_BOLD;
         }
+        cchar_t c;
+        setcchar(&c, text, attrs, pair, nullptr);
+        mvadd_wch(row, col++, &c);
     }
-    lastBlinkShown_ = blinkShown;
-    if (screen.CursorShown()) {
-        move(originRow_ + screen.CursorRow() - 1, originCol_ + screen.CursorCol() - 1);
-        curs_set(1);
-    } else {
-        curs_set(0);
-    }
-    refresh();
 }
 
-void Terminal::Present(const Screen& screen) {
-    lastScreen_ = &screen;
-    if (resized_) {
-        resized_ = false;
-        tooSmall_ = LINES < kScreenRows || COLS < kScreenCols;
-        if (tooSmall_) {
-            ShowTooSmall();
-            return;
-        }
-        originRow_ = (LINES - kScreenRows) / 2;
-        originCol_ = (COLS - kScreenCols) / 2;
-        Redraw(screen, true);
-        shownVersion_ = screen.Version();
-        return;
-    }
-    if (tooSmall_) return;
-    if (screen.Version() == shownVersion_ && (!hasBlink_ || BlinkShownAt(Now()) == lastBlinkShown_)) return;
-    Redraw(screen, false);
-    shownVersion_ = screen.Version();
+void Terminal::CursesSurface::PlaceCursor(int row, int col, bool visible) {
+    if (visible) move(row, col);
+    curs_set(visible ? 1 : 0);
 }
+
+void Terminal::CursesSurface::Flush() { refresh(); }
 
 void Terminal::FoldResizes() {
     // A window being dragged sends a burst of resizes: draw once for all.
-    resized_ = true;
+    presenter_.Invalidate();
     timeout(30);
     for (;;) {
         int code = getch();
@@ -364,11 +319,11 @@ std::optional<Key> Terminal::WaitKey(double deadline) {
         }
         if (code == KEY_RESIZE) {
             FoldResizes();
-            if (lastScreen_) Present(*lastScreen_);
+            presenter_.Refresh();
             return std::nullopt;
         }
         // Keys typed while the screen cannot be seen would act blindly.
-        if (tooSmall_) {
+        if (presenter_.TooSmall()) {
             decoder_.Flush(pending_);
             pending_.clear();
             return std::nullopt;

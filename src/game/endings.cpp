@@ -12,8 +12,8 @@ Next SaveAndExit(Game& game) {
     con.SetColors(kWhite, kBlack);
     con.ClearScreen();
     game.tunes.FarewellTune();
-    std::string failure = WriteSaveFile(game.directory, SavedFields(game.state, con.DateText()));
-    if (!failure.empty()) throw FatalError(failure);
+    if (Status saved = WriteSaveFile(game.saves, SavedFields(game.state, con.DateText())); !saved)
+        throw FatalError(saved.failure().report);
     con.MoveCursor(4, 10);
     con.PrintLine("Thanks for playing! Your game is saved as ZYRAN47.DAT");
     con.MoveCursor(5, 10);
@@ -73,7 +73,7 @@ Next BlackSedan(Game& game) {
 
 void DeleteSaveFileRetrying(Game& game, std::string_view request) {
     Console& con = game.console;
-    for (std::string failure; !(failure = DeleteSaveFile(game.directory)).empty();) {
+    for (Status deleted = DeleteSaveFile(game.saves); !deleted; deleted = DeleteSaveFile(game.saves)) {
         con.MoveCursor(20, 20);
         for (int i = 0; i < 6; ++i) con.Beep();
         con.PrintLine("ZYRAN47.DAT cannot be found!");
@@ -82,7 +82,7 @@ void DeleteSaveFileRetrying(Game& game, std::string_view request) {
         // The game's own lines blame a missing disk; the system's reason
         // below them tells the player what to mend.
         con.MoveCursor(22, 20);
-        con.PrintLine(failure);
+        con.PrintLine(deleted.failure().report);
         con.ReadKey(1);
     }
 }

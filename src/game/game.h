@@ -26,21 +26,20 @@ struct FatalError : std::runtime_error {
 };
 
 struct Game {
-    Game(Console& console, std::string directory = ".")
-        : console(console), tunes(console), directory(std::move(directory)) {}
+    Game(Console& console, Storage& saves) : console(console), tunes(console), saves(saves) {}
 
     Console& console;
     GameState state;
     Tunes tunes;
-    // Where the save file lives: the current directory when played.
-    std::string directory;
-    int exitStatus = 0;
-    // Set when the save file could not be read at start-up (not a missing file).
+    // Where the save file lives: the folder played in.
+    Storage& saves;
+    // The report when the save file could not be read at start-up (not a
+    // missing file): the title screen is shown, then the program stops.
     std::string loadFailure;
     bool createdSaveFile = false;
 };
 
-// Runs entries from `first` until one ends the program; returns the exit status.
-int RunGame(Game& game, Next first);
+// Runs entries from `first` until one ends the program.
+void RunGame(Game& game, Next first);
 
 }  // namespace zyran

@@ -2,9 +2,8 @@
 
 namespace zyran {
 
-int RunGame(Game& game, Next next) {
+void RunGame(Game& game, Next next) {
     while (next.entry) next = next.entry(game);
-    return game.exitStatus;
 }
 
 }  // namespace zyran

@@ -1,18 +1,11 @@
 #include "game/save_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
-#include <fstream>
 
 #include "console/number_text.h"
 
@@ -166,123 +159,46 @@ std::string SaveFileText(const GameState& saved) {
     return text;
 }
 
-std::string ReadSaveText(std::string_view text, GameState& state) {
+Status ReadSaveText(std::string_view text, GameState& state) {
     ItemReader in(text);
     int index = 0;
     for (const SavedItem& item : kSavedItems) {
         bool ok = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
-        if (!ok) return in.error();
+        if (!ok) {
+            Failure failure;
+            failure.report = in.error();
+            return failure;
+        }
         ++index;
     }
-    return "";
-}
-
-SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::string& report) {
-    std::string path = directory + "/" + kSaveFileName;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return SaveRead::Missing;
-        report = Report(std::strerror(errno));
-        return SaveRead::Failed;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        report = Report("not a file");
-        return SaveRead::Failed;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        report = Report(std::string("cannot be opened: ") + std::strerror(errno));
-        return SaveRead::Failed;
-    }
-    std::string text(kMaxFileBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        report = Report("cannot be read");
-        return SaveRead::Failed;
-    }
-    text.resize(static_cast<size_t>(in.gcount()));
-    report = ReadSaveText(text, state);
-    return report.empty() ? SaveRead::Loaded : SaveRead::Failed;
+    return Ok();
 }
 
 namespace {
 
-// Where the save really lives: a save file that is a symbolic link (kept in
-// a synced folder, say) is written at the link's target, and the link stays.
-std::string SavePath(const std::string& directory) {
-    std::string path = directory + "/" + kSaveFileName;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-        std::string target = resolved;
-        std::free(resolved);
-        return target;
-    }
-    // A link to a file not made yet: the path the link names.
-    std::string target(PATH_MAX, '\0');
-    ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0) return path;
-    target.resize(static_cast<size_t>(n));
-    return target[0] == '/' ? target : directory + "/" + target;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+Failure Named(Failure failure) {
+    failure.report = Report(failure.report);
+    return failure;
 }
 
 }  // namespace
 
-std::string WriteSaveFile(const std::string& directory, const GameState& saved) {
-    std::string path = SavePath(directory);
-    // A save file the player may not write is not replaced behind their back.
-    if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return Report(std::string("cannot be saved: ") + std::strerror(errno));
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return Report(std::string("cannot be saved: ") + std::strerror(errno));
-    std::string text = SaveFileText(saved);
-    auto fail = [&](const char* what) {
-        std::string report = Report(std::string("cannot be saved: ") + what + ": " + std::strerror(errno));
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
-        return report;
-    };
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail("writing");
-        done += static_cast<size_t>(n);
-    }
-    // The new file gets the old one's permissions, or those a new file gets.
-    struct stat old {};
-    mode_t mode;
-    if (stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (fchmod(fd, mode) != 0) return fail("setting its permissions");
-    if (fsync(fd) != 0) return fail("flushing");
-    int closed = close(fd);
-    fd = -1;
-    if (closed != 0) return fail("closing");
-    if (rename(temp.c_str(), path.c_str()) != 0) return fail("replacing the old file");
-    if (int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return "";
+Status ReadSaveFile(Storage& files, GameState& state) {
+    Result<std::string> text = files.Read(kSaveFileName, kMaxFileBytes);
+    if (!text) return Named(text.failure());
+    return ReadSaveText(text.value(), state);
 }
 
-std::string DeleteSaveFile(const std::string& directory) {
-    // Through a link, the save itself goes and the link stays: the next
-    // game's new save is made at the same target.
-    std::string path = SavePath(directory);
-    if (unlink(path.c_str()) == 0 || errno == ENOENT) return "";
-    return Report(std::string("cannot be deleted: ") + std::strerror(errno));
+Status WriteSaveFile(Storage& files, const GameState& saved) {
+    Status written = files.Replace(kSaveFileName, SaveFileText(saved));
+    if (!written) return Named(written.failure());
+    return Ok();
+}
+
+Status DeleteSaveFile(Storage& files) {
+    Status removed = files.Remove(kSaveFileName);
+    if (!removed) return Named(removed.failure());
+    return Ok();
 }
 
 }  // namespace zyran

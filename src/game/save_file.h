@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/devices.h"
+#include "console/result.h"
 #include "game/game_state.h"
 
 namespace zyran {
@@ -39,24 +41,17 @@ GameState SavedFields(const GameState& state, std::string date);
 std::string SaveFileText(const GameState& saved);
 
 // Reads the items in order into `state`. Items read before a failure stay
-// read. Returns the failure's report ("ZYRAN47.DAT: ..."), empty when all
-// six were read.
-std::string ReadSaveText(std::string_view text, GameState& state);
+// read; the failure's report names the file ("ZYRAN47.DAT: ...").
+Status ReadSaveText(std::string_view text, GameState& state);
 
-enum class SaveRead { Loaded, Missing, Failed };
+// Reads the save file into `state`; Missing when there is none.
+Status ReadSaveFile(Storage& files, GameState& state);
 
-// Reads `directory`/ZYRAN47.DAT into `state`; `report` names a failure.
-SaveRead ReadSaveFile(const std::string& directory, GameState& state, std::string& report);
+// Replaces the save file whole (the storage keeps the old one whole after
+// any failure).
+Status WriteSaveFile(Storage& files, const GameState& saved);
 
-// Writes a temporary file beside the old one and renames it over it, so a
-// failed write leaves the old save whole. A save file that is a symbolic link
-// is written at its target; one the player may not write is not replaced. Returns the failure's report,
-// empty on success.
-std::string WriteSaveFile(const std::string& directory, const GameState& saved);
-
-// Deletes the save file (a link's target, not the link). A file that is
-// already gone counts as deleted.
-// Returns the failure's report, empty on success.
-std::string DeleteSaveFile(const std::string& directory);
+// Deletes the save file. A file that is already gone counts as deleted.
+Status DeleteSaveFile(Storage& files);
 
 }  // namespace zyran

@@ -26,7 +26,7 @@ TEST_F(GraveyardShiftTest, TheMainScreenAndItsBlinkingChoice) {
     EXPECT_EQ(Colors(15, 16), (std::pair{30, 0}));
     EXPECT_EQ(Rows(16, 24), std::string(8, '\n'));
     // After the prompt the game is back in steady yellow.
-    EXPECT_EQ(Shown().Foreground(), 14);
+    EXPECT_EQ(con.screen().Foreground(), 14);
     EXPECT_EQ(Shown().CursorRow(), 15);
     EXPECT_EQ(Shown().CursorCol(), 17);
 }

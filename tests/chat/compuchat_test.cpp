@@ -248,8 +248,7 @@ TEST_F(CompuChatTest, TheUsedPasswordIsSavedAndStaysUsedAfterALoad) {
     size_t line3 = saved.find("\r\n", saved.find("\r\n") + 2) + 2;
     EXPECT_EQ(saved.substr(line3, 3), "8\r\n");
     game.state = GameState{};
-    std::string report;
-    ASSERT_EQ(ReadSaveFile(dir.path(), game.state, report), SaveRead::Loaded);
+    ASSERT_TRUE(ReadSaveFile(files, game.state));
     EXPECT_FALSE(Call("748-2428", "FREEPASS\r"));
     EXPECT_EQ(Row(11), "FREEPASS already used!");
 }

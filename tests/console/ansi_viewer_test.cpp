@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "frontend/posix_storage.h"
 #include "support/headless.h"
 #include "support/headless_game.h"
 
@@ -124,12 +125,15 @@ TEST(AnsiViewer, FileNamesMatchInAnyCaseAndMissingIsItsOwnResult) {
     testing::TempDir dir;
     dir.Write("zyranint.ans", "\x1b[2;3HHi");
     Headless headless;
-    Console con(headless.devices(), dir.path());
-    EXPECT_EQ(con.ShowAnsiFile("ZYRANINT.ANS"), AnsiShown::Shown);
+    PosixStorage files(dir.path());
+    Console con(headless.devices(files));
+    EXPECT_TRUE(con.ShowAnsiFile("ZYRANINT.ANS"));
     EXPECT_EQ(con.screen().At(2, 3).ch, 'H');
-    EXPECT_EQ(con.ShowAnsiFile("zyranpc.dat"), AnsiShown::Missing);
+    EXPECT_TRUE(con.ShowAnsiFile("zyranpc.dat").missing());
     std::filesystem::create_directory(dir.File("ZYRANLA.DAT"));
-    EXPECT_EQ(con.ShowAnsiFile("zyranla.dat"), AnsiShown::Unreadable);
+    Status unreadable = con.ShowAnsiFile("zyranla.dat");
+    EXPECT_FALSE(unreadable);
+    EXPECT_FALSE(unreadable.missing());
 }
 
 // Real art made by others, read from the shared samples; none is copied in.

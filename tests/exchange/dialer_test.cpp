@@ -28,8 +28,8 @@ TEST_F(DialerTest, GameScreenHasTheStatusLineAndPressAnyKey) {
     EXPECT_EQ(Colors(2, 38), (std::pair{4, 0}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     EXPECT_EQ(Colors(23, 34), (std::pair{0, 3}));
-    EXPECT_EQ(Shown().ViewTop(), 3);
-    EXPECT_EQ(Shown().ViewBottom(), 24);
+    EXPECT_EQ(con.screen().ViewTop(), 3);
+    EXPECT_EQ(con.screen().ViewBottom(), 24);
 }
 
 TEST_F(DialerTest, TheEntryIsEchoedInRedAfterCall) {

@@ -172,8 +172,10 @@ TEST_F(StartUpTest, InstructionsRunThreePagesAndTheSummaryUnderMusic) {
     dir.Write("ZYRAN47.DAT", kNewSaveFile);
     std::vector<Screen> waits;
     std::vector<size_t> notes;
+    std::vector<int> viewBottoms;
     headless.OnKeyWait([&] {
         waits.push_back(Shown());
+        viewBottoms.push_back(con.screen().ViewBottom());
         notes.push_back(headless.tones().size());
     });
     // The opening tune plays out at the welcome screen; page 2 is read
@@ -218,7 +220,7 @@ TEST_F(StartUpTest, InstructionsRunThreePagesAndTheSummaryUnderMusic) {
 
     EXPECT_EQ(row(summary, 4), "   Command Summary:");
     EXPECT_EQ(row(summary, 15), "              Press any key:");
-    EXPECT_EQ(waits[summary].ViewBottom(), 16);
+    EXPECT_EQ(viewBottoms[summary], 16);
 
     // Then the game screen, the whole screen cleared first.
     EXPECT_EQ(row(dialer, 2), "         ZYRAN-47 by Tobin Marsk of Quorbyte Games");

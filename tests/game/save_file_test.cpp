@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "frontend/posix_storage.h"
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
@@ -30,7 +31,7 @@ TEST(SaveFile, NumbersAreBareAndTextsQuotedWithCrLf) {
 TEST(SaveFile, WhatIsWrittenReadsBackTheSame) {
     GameState saved = testing::Saved("12-31-1999", 8, 8, 3, "Hi, it's \"me\" {here}", "\\?/`");
     GameState state;
-    ASSERT_EQ(ReadSaveText(SaveFileText(saved), state), "");
+    ASSERT_TRUE(ReadSaveText(SaveFileText(saved), state));
     EXPECT_EQ(state.lastPlayDate, "12-31-1999");
     EXPECT_EQ(state.lunaFlag, 8);
     EXPECT_EQ(state.guestUsedFlag, 8);
@@ -39,7 +40,7 @@ TEST(SaveFile, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(state.boxMessage, "Hi, it's 'me' {here}");
     EXPECT_EQ(state.boxCode, "\\?/`");
     GameState again;
-    ASSERT_EQ(ReadSaveText(SaveFileText(SavedFields(state, state.lastPlayDate)), again), "");
+    ASSERT_TRUE(ReadSaveText(SaveFileText(SavedFields(state, state.lastPlayDate)), again));
     EXPECT_EQ(again.boxMessage, state.boxMessage);
 }
 
@@ -68,7 +69,7 @@ TEST(SaveFile, ReadingRules) {
     };
     for (const ReadCase& c : kCases) {
         GameState state;
-        EXPECT_EQ(ReadSaveText(c.text, state), "") << c.name;
+        EXPECT_EQ(testing::ReportOf(ReadSaveText(c.text, state)), "") << c.name;
         EXPECT_EQ(state.lastPlayDate, c.date) << c.name;
         EXPECT_EQ(state.sessionCount, c.session) << c.name;
         EXPECT_EQ(state.boxMessage, c.message) << c.name;
@@ -99,13 +100,13 @@ TEST(SaveFile, BrokenFilesFailWithAReportNamingTheFile) {
     };
     for (const FailCase& c : kCases) {
         GameState state;
-        EXPECT_EQ(ReadSaveText(c.text, state), c.report) << c.text.substr(0, 60);
+        EXPECT_EQ(testing::ReportOf(ReadSaveText(c.text, state)), c.report) << c.text.substr(0, 60);
     }
 }
 
 TEST(SaveFile, ItemsReadBeforeAFailureStayRead) {
     GameState state;
-    EXPECT_NE(ReadSaveText("\"01-02-1993\"\r\n8\r\n0\r\n", state), "");
+    EXPECT_FALSE(ReadSaveText("\"01-02-1993\"\r\n8\r\n0\r\n", state));
     EXPECT_EQ(state.lastPlayDate, "01-02-1993");
     EXPECT_EQ(state.lunaFlag, 8);
     EXPECT_EQ(state.sessionCount, 0);
@@ -113,30 +114,30 @@ TEST(SaveFile, ItemsReadBeforeAFailureStayRead) {
 
 TEST(SaveFile, FilesOnDisk) {
     TempDir dir;
+    PosixStorage files(dir.path());
     GameState state;
-    std::string report;
-    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Missing);
-    ASSERT_EQ(WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 8, 4, "msg", "1234")), "");
+    EXPECT_TRUE(ReadSaveFile(files, state).missing());
+    ASSERT_TRUE(WriteSaveFile(files, testing::Saved("05-06-1996", 0, 8, 4, "msg", "1234")));
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), "\"05-06-1996\"\r\n0\r\n8\r\n4\r\n\"msg\"\r\n\"1234\"\r\n");
-    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Loaded);
+    EXPECT_TRUE(ReadSaveFile(files, state));
     EXPECT_EQ(state.sessionCount, 4);
     // Nothing of the temporary file is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-    EXPECT_EQ(DeleteSaveFile(dir.path()), "");
+    EXPECT_TRUE(DeleteSaveFile(files));
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
     // Already gone counts as deleted.
-    EXPECT_EQ(DeleteSaveFile(dir.path()), "");
+    EXPECT_TRUE(DeleteSaveFile(files));
     std::filesystem::create_directory(dir.File("ZYRAN47.DAT"));
-    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Failed);
-    EXPECT_EQ(report, "ZYRAN47.DAT: not a file");
+    EXPECT_EQ(testing::ReportOf(ReadSaveFile(files, state)), "ZYRAN47.DAT: not a file");
 }
 
 TEST(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     TempDir dir;
+    PosixStorage files(dir.path());
     dir.Write("ZYRAN47.DAT", kNewFile);
     chmod(dir.path().c_str(), 0500);
-    std::string report = WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 0, 4, "m", "c"));
+    std::string report = testing::ReportOf(WriteSaveFile(files, testing::Saved("05-06-1996", 0, 0, 4, "m", "c")));
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: ", 0), 0u) << report;
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
@@ -144,11 +145,12 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileWhole) {
 
 TEST(SaveFile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
     TempDir dir;
+    PosixStorage files(dir.path());
     dir.Write("ZYRAN47.DAT", kNewFile);
     std::string report;
     {
         testing::FileSizeLimit full(8);
-        report = WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 0, 4, "a long message", "c"));
+        report = testing::ReportOf(WriteSaveFile(files, testing::Saved("05-06-1996", 0, 0, 4, "a long message", "c")));
     }
     EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
@@ -157,10 +159,11 @@ TEST(SaveFile, AWriteThatRunsOutOfSpaceLeavesTheOldFileWhole) {
 
 TEST(SaveFile, ASaveFileThatIsALinkIsWrittenAtItsTarget) {
     TempDir dir;
+    PosixStorage files(dir.path());
     std::filesystem::create_directory(dir.File("synced"));
     dir.Write("synced/game.dat", kNewFile);
     std::filesystem::create_symlink("synced/game.dat", dir.File("ZYRAN47.DAT"));
-    ASSERT_EQ(WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 8, 0, 4, "m", "c")), "");
+    ASSERT_TRUE(WriteSaveFile(files, testing::Saved("05-06-1996", 8, 0, 4, "m", "c")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
     EXPECT_EQ(dir.Read("synced/game.dat"), "\"05-06-1996\"\r\n8\r\n0\r\n4\r\n\"m\"\r\n\"c\"\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("synced")), {}), 1);
@@ -168,24 +171,24 @@ TEST(SaveFile, ASaveFileThatIsALinkIsWrittenAtItsTarget) {
     // A link whose target is not there yet makes it.
     std::filesystem::remove(dir.File("ZYRAN47.DAT"));
     std::filesystem::create_symlink(dir.File("synced/later.dat"), dir.File("ZYRAN47.DAT"));
-    ASSERT_EQ(WriteSaveFile(dir.path(), NewSavedGame()), "");
+    ASSERT_TRUE(WriteSaveFile(files, NewSavedGame()));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
     EXPECT_EQ(dir.Read("synced/later.dat"), kNewFile);
     // A won or lost game deletes the save, not the link to it.
-    EXPECT_EQ(DeleteSaveFile(dir.path()), "");
+    EXPECT_TRUE(DeleteSaveFile(files));
     EXPECT_FALSE(dir.Exists("synced/later.dat"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("ZYRAN47.DAT")));
     GameState state;
-    std::string report;
-    EXPECT_EQ(ReadSaveFile(dir.path(), state, report), SaveRead::Missing);
+    EXPECT_TRUE(ReadSaveFile(files, state).missing());
 }
 
 TEST(SaveFile, ASaveFileThePlayerMayNotWriteIsNotReplaced) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
     TempDir dir;
+    PosixStorage files(dir.path());
     dir.Write("ZYRAN47.DAT", kNewFile);
     chmod(dir.File("ZYRAN47.DAT").c_str(), 0444);
-    EXPECT_EQ(WriteSaveFile(dir.path(), testing::Saved("05-06-1996", 0, 0, 4, "m", "c")),
+    EXPECT_EQ(testing::ReportOf(WriteSaveFile(files, testing::Saved("05-06-1996", 0, 0, 4, "m", "c"))),
               "ZYRAN47.DAT: cannot be saved: Permission denied");
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewFile);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -193,9 +196,10 @@ TEST(SaveFile, ASaveFileThePlayerMayNotWriteIsNotReplaced) {
 
 TEST(SaveFile, SavingKeepsTheOldFilesPermissions) {
     TempDir dir;
+    PosixStorage files(dir.path());
     dir.Write("ZYRAN47.DAT", kNewFile);
     chmod(dir.File("ZYRAN47.DAT").c_str(), 0640);
-    ASSERT_EQ(WriteSaveFile(dir.path(), NewSavedGame()), "");
+    ASSERT_TRUE(WriteSaveFile(files, NewSavedGame()));
     struct stat info {};
     stat(dir.File("ZYRAN47.DAT").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

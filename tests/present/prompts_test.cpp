@@ -30,12 +30,12 @@ TEST_F(Prompts, EmptyMarkupPrintsNothingNotEvenALineEnd) {
     con.MoveCursor(7, 9);
     PrintMarkup(con, "");
     WaitForAKey();
-    EXPECT_EQ(Shown().CursorRow(), 7);
-    EXPECT_EQ(Shown().CursorCol(), 9);
+    EXPECT_EQ(con.screen().CursorRow(), 7);
+    EXPECT_EQ(con.screen().CursorCol(), 9);
     PrintMarkup(con, "~`<>");
     WaitForAKey();
     EXPECT_EQ(Row(7), "");
-    EXPECT_EQ(Shown().CursorRow(), 8);
+    EXPECT_EQ(con.screen().CursorRow(), 8);
 }
 
 TEST_F(Prompts, BraceWaitsForAKeyWhereItStands) {
@@ -46,13 +46,13 @@ TEST_F(Prompts, BraceWaitsForAKeyWhereItStands) {
     WaitForAKey();
     EXPECT_EQ(Row(14), "         Press any key:");
     EXPECT_EQ(Colors(14, 10), (std::pair{4, 0}));
-    EXPECT_EQ(Shown().Foreground(), 7);
-    EXPECT_EQ(Shown().CursorRow(), 15);
+    EXPECT_EQ(con.screen().Foreground(), 7);
+    EXPECT_EQ(con.screen().CursorRow(), 15);
     // Before its key the line has not ended yet.
     con.MoveCursor(3, 1);
     EXPECT_THROW(PrintMarkup(con, "wait}here"), ScriptEnded);
     EXPECT_EQ(Row(3), "wait");
-    EXPECT_EQ(Shown().CursorCol(), 5);
+    EXPECT_EQ(con.screen().CursorCol(), 5);
 }
 
 TEST_F(Prompts, PlainTextKeepsTheCallersColours) {

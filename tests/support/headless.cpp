@@ -38,12 +38,13 @@ void Headless::Type(std::string_view script) {
     }
 }
 
-// A front end draws only a screen whose change count has moved, so a change
-// that was not counted is never shown here either.
-void Headless::Present(const Screen& screen) {
-    if (screen.Version() == presentedVersion_) return;
-    presentedVersion_ = screen.Version();
-    presented_ = screen;
+void Headless::ImageSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
+    for (const Cell& cell : cells) image.Set(row + 1, ++col, cell);
+}
+
+void Headless::ImageSurface::PlaceCursor(int row, int col, bool visible) {
+    image.MoveCursor(row + 1, col + 1);
+    image.ShowCursor(visible);
 }
 
 void Headless::Press(Key key) { script_.push_back(key); }

@@ -15,6 +15,9 @@
 #include "console/devices.h"
 #include "console/random_source.h"
 #include "console/screen.h"
+#include "presenter/presenter.h"
+#include "presenter/surface.h"
+#include "support/memory_storage.h"
 
 namespace zyran {
 
@@ -24,11 +27,13 @@ struct ScriptEnded : std::runtime_error {
     ScriptEnded() : std::runtime_error("the key script has ended") {}
 };
 
-class Headless : public Clock, public KeySource, public Display, public SoundSink {
+class Headless : public Clock, public KeySource, public SoundSink {
 public:
     Headless();
 
-    Devices devices() { return Devices{*this, *this, *this, *this, random_}; }
+    // Art files from `files`; none by default.
+    Devices devices(Storage& files) { return Devices{*this, *this, presenter_, *this, random_, files}; }
+    Devices devices() { return devices(noFiles_); }
 
     // Keys: plain text is typed as it stands ("\r" is Enter); {F1} {F2} {F3}
     // {UP} {LEFT} press those keys; {WAIT 2.5} lets 2.5 seconds pass.
@@ -57,9 +62,8 @@ public:
     double Now() override { return now_; }
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
-    // Keeps what it was given: tests read what a player would have seen.
-    void Present(const Screen& screen) override;
-    const Screen& presented() const { return presented_; }
+    // What the presenter drew: tests read what a player would have seen.
+    const Screen& presented() const { return surface_.image; }
 
     void Play(const Tone& tone) override { tones_.push_back(tone); }
 
@@ -81,9 +85,21 @@ private:
 
     LocalTime WallTimeNow() const;
 
+    // The presented image, cell by cell as the presenter drew it. Blinking
+    // text keeps its blink bit, as on a terminal that blinks by itself.
+    struct ImageSurface : Surface {
+        void Clear() override { image = Screen(); }
+        void DrawRun(int row, int col, std::span<const Cell> cells) override;
+        void PlaceCursor(int row, int col, bool visible) override;
+        void Flush() override {}
+        bool BlinksItself() const override { return true; }
+        Screen image;
+    };
+
     std::deque<Item> script_;
-    Screen presented_;
-    uint64_t presentedVersion_ = 0;
+    testing::MemoryStorage noFiles_;
+    ImageSurface surface_;
+    Presenter presenter_{surface_, *this};
     double now_ = 1000.0;
     LocalTime wallStart_{1994, 3, 14, 15 * 3600.0};
     double wallStartAt_ = 1000.0;

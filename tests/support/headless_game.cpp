@@ -34,7 +34,7 @@ std::string TempDir::Read(const std::string& name) const {
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
 
-HeadlessGame::HeadlessGame() : con(headless.devices(), dir.path()), game(con, dir.path()) {}
+HeadlessGame::HeadlessGame() : files(dir.path()), con(headless.devices(files)), game(con, files) {}
 
 bool HeadlessGame::Run(Next first) {
     try {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "frontend/posix_storage.h"
 #include "game/game.h"
 #include "support/headless.h"
 
@@ -66,6 +67,7 @@ protected:
     std::pair<int, int> Colors(int row, int col) const;
 
     TempDir dir;
+    PosixStorage files;
     Headless headless;
     Console con;
     Game game;

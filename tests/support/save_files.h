@@ -3,9 +3,16 @@
 
 #include <string>
 
+#include "console/result.h"
 #include "game/game_state.h"
 
 namespace zyran::testing {
+
+// A result's report, empty when it went well: one readable comparison.
+template <class T>
+std::string ReportOf(const Result<T>& result) {
+    return result ? "" : result.failure().report;
+}
 
 // The six saved items in the order of the file; nothing else set.
 inline GameState Saved(std::string date, float luna, float guest, float sessions, std::string message,

@@ -1,4 +1,4 @@
-#include "frontend/key_decoder.h"
+#include "presenter/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@ namespace zyran {
 namespace {
 
 // Keys written compactly: a printable character stands for itself, "#" for
-// a key that types nothing, "\r" Enter, "\b" Backspace.
+// a key that types nothing, "\r" Enter, "\b" Backspace, "{" "|" "}" F1-F3,
+// "^" Up and "!" Ctrl-C.
 std::string Decode(const std::string& bytes, bool utf8 = true, bool flush = true) {
     KeyDecoder decoder(utf8);
     std::deque<Key> keys;
@@ -16,8 +17,15 @@ std::string Decode(const std::string& bytes, bool utf8 = true, bool flush = true
     if (flush) decoder.Flush(keys);
     std::string out;
     for (const Key& key : keys) {
-        EXPECT_TRUE(key.kind == Key::Kind::Char || key.kind == Key::Kind::Other);
-        out += key.kind == Key::Kind::Other ? '#' : key.ch == 13 ? '\r' : key.ch == 8 ? '\b' : char(key.ch);
+        switch (key.kind) {
+            case Key::Kind::Other: out += '#'; break;
+            case Key::Kind::F1: out += '{'; break;
+            case Key::Kind::F2: out += '|'; break;
+            case Key::Kind::F3: out += '}'; break;
+            case Key::Kind::Up: out += '^'; break;
+            case Key::Kind::Break: out += '!'; break;
+            case Key::Kind::Char: out += key.ch == 13 ? '\r' : key.ch == 8 ? '\b' : char(key.ch); break;
+        }
     }
     return out;
 }
@@ -39,13 +47,13 @@ TEST(KeyDecoder, BytesBecomeKeys) {
         {"alt and a letter", "\x1bx" "y", "#y"},
         {"unknown CSI key", "\x1b[15;5~n", "#n"},
         {"paste brackets", "\x1b[200~abc\x1b[201~", "#abc#"},
-        {"SS3 key", "\x1bOPq", "#q"},
+        {"an SS3 key the game has no use for", "\x1bOSq", "#q"},
         {"OSC ended by BEL", "\x1b]0;title\x07n", "#n"},
         {"OSC ended by ST", "\x1b]0;title\x1b\\n", "#n"},
         {"DCS", "\x1bP1$r\x1b\\n", "#n"},
         {"X10 mouse report", "\x1b[M !!n", "#n"},
         {"SGR mouse report", "\x1b[<0;10;5Mn", "#n"},
-        {"a string cut by a new sequence", "\x1b]0;t\x1b[An", "##n"},
+        {"a string cut by a new sequence", "\x1b]0;t\x1b[An", "#^n"},
         {"UTF-8 character", "\xc3\xa9n", "#n"},
         {"UTF-8 three bytes", "\xe2\x82\xacn", "#n"},
         {"lone continuation byte dropped", "\x80n", "n"},
@@ -53,6 +61,24 @@ TEST(KeyDecoder, BytesBecomeKeys) {
         {"Latin-1 e-acute alone dropped", "12\xe9" "3-4567\r", "123-4567\r"},
         {"a character cut short", "\xe2\x82n", "n"},
         {"C locale: every high byte a key", "\xc3\xa9n", "##n", false},
+    };
+    for (const DecodeCase& c : kCases) EXPECT_EQ(Decode(c.bytes, c.utf8), c.keys) << c.name;
+}
+
+// What terminals send for the keys the game knows, from raw bytes: the
+// page and a caller's line have no curses to decode them.
+TEST(KeyDecoder, FunctionKeysArrowsAndCtrlCFromEachTerminal) {
+    const DecodeCase kCases[] = {
+        {"xterm.js, xterm, tmux: F1-F3", "\x1bOP\x1bOQ\x1bOR", "{|}"},
+        {"VT220, rxvt, PuTTY: F1-F3", "\x1b[11~\x1b[12~\x1b[13~", "{|}"},
+        {"the Linux console: F1-F3", "\x1b[[A\x1b[[B\x1b[[C", "{|}"},
+        {"the Linux console's F4 is no key of ours", "\x1b[[Dx", "#x"},
+        {"xterm's F1-F3 in CSI form", "\x1b[P\x1b[1Q\x1b[R", "{|}"},
+        {"Up, normal and application mode", "\x1b[A\x1bOA\x1b[1A", "^^^"},
+        {"shifted keys are no keys of ours", "\x1b[1;2P\x1b[1;5A\x1b[11;2~", "###"},
+        {"other arrows", "\x1b[B\x1b[C\x1bOD", "###"},
+        {"Enter, Backspace, DEL", "a\rb\x08\x7f", "a\rb\b\b"},
+        {"Ctrl-C, wherever it comes", "12\x03" "3", "12!3"},
     };
     for (const DecodeCase& c : kCases) EXPECT_EQ(Decode(c.bytes, c.utf8), c.keys) << c.name;
 }

@@ -1,10 +1,13 @@
-#include "frontend/key_decoder.h"
+#include "presenter/key_decoder.h"
+
+#include <string_view>
 
 namespace zyran {
 namespace {
 
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kCtrlC = 0x03;
 // Beyond this a sequence is taken as ended: a terminal's own answers are
 // far shorter, and a paste of junk must not swallow the keys after it.
 constexpr int kMaxSequence = 4096;
@@ -13,10 +16,25 @@ Key Other() { return Key::Special(Key::Kind::Other); }
 
 }  // namespace
 
-void KeyDecoder::Swallowed(std::deque<Key>& keys) {
-    keys.push_back(Other());
+void KeyDecoder::Swallowed(std::deque<Key>& keys) { Ended(keys, Other()); }
+
+void KeyDecoder::Ended(std::deque<Key>& keys, Key key) {
+    keys.push_back(key);
     state_ = State::Ground;
     length_ = 0;
+    paramLength_ = 0;
+}
+
+Key KeyDecoder::CsiKey(uint8_t final) const {
+    std::string_view params(params_, static_cast<size_t>(paramLength_));
+    bool plain = params.empty() || params == "1";
+    if (final == 'A' && plain) return Key::Special(Key::Kind::Up);
+    if (final >= 'P' && final <= 'R' && plain) return Key::Special(static_cast<Key::Kind>(
+        static_cast<int>(Key::Kind::F1) + (final - 'P')));
+    // VT220 and rxvt: ESC [ 11~ .. 13~.
+    if (final == '~' && params.size() == 2 && params[0] == '1' && params[1] >= '1' && params[1] <= '3')
+        return Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + (params[1] - '1')));
+    return Other();
 }
 
 void KeyDecoder::Ground(uint8_t byte, std::deque<Key>& keys) {
@@ -27,6 +45,7 @@ void KeyDecoder::Ground(uint8_t byte, std::deque<Key>& keys) {
     }
     if (byte == '\r' || byte == '\n') return keys.push_back(Key::Char(13));
     if (byte == 0x7F || byte == 0x08) return keys.push_back(Key::Char(8));
+    if (byte == kCtrlC) return keys.push_back(Key::Special(Key::Kind::Break));
     if (byte >= 0x20 && byte < 0x7F) return keys.push_back(Key::Char(byte));
     if (byte < 0x80) return keys.push_back(Other());  // Tab and other control keys
     if (!utf8_) return keys.push_back(Other());
@@ -58,6 +77,7 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
             if (byte == '[') {
                 state_ = State::Csi;
                 length_ = 0;  // so the first byte after the bracket is 1
+                paramLength_ = 0;
             }
             else if (byte == 'O') state_ = State::Ss3;
             else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') state_ = State::String;
@@ -81,14 +101,31 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
                 left_ = 3;
                 return;
             }
-            if (byte >= 0x20 && byte <= 0x3F) return;
-            if (byte >= 0x40 && byte <= 0x7E) return Swallowed(keys);
+            // The Linux console's F1-F5: ESC [ [ A..E.
+            if (byte == '[' && length_ == 1) {
+                state_ = State::LinuxF;
+                return;
+            }
+            if (byte >= 0x20 && byte <= 0x3F) {
+                if (paramLength_ < static_cast<int>(sizeof params_)) params_[paramLength_++] = static_cast<char>(byte);
+                return;
+            }
+            if (byte >= 0x40 && byte <= 0x7E) return Ended(keys, CsiKey(byte));
+            Swallowed(keys);
+            return Ground(byte, keys);
+        case State::LinuxF:
+            if (byte >= 'A' && byte <= 'C')
+                return Ended(keys, Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + (byte - 'A'))));
+            if (byte >= 0x20 && byte <= 0x7E) return Swallowed(keys);
             Swallowed(keys);
             return Ground(byte, keys);
         case State::Mouse:
             if (--left_ == 0) Swallowed(keys);
             return;
         case State::Ss3:
+            if (byte == 'A') return Ended(keys, Key::Special(Key::Kind::Up));
+            if (byte >= 'P' && byte <= 'R')
+                return Ended(keys, Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + (byte - 'P'))));
             if (byte >= 0x20 && byte <= 0x7E) return Swallowed(keys);
             Swallowed(keys);
             return Ground(byte, keys);

@@ -1,4 +1,4 @@
-#include "frontend/terminal_colors.h"
+#include "presenter/terminal_colors.h"
 
 #include <gtest/gtest.h>
 

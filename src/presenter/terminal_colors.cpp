@@ -1,11 +1,7 @@
-#include "frontend/terminal_colors.h"
+#include "presenter/terminal_colors.h"
 
 namespace zyran {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
 
 // The PC's text colours, as its VGA showed them.
 constexpr Rgb kPcColors[16] = {
@@ -32,6 +28,8 @@ int Distance(Rgb a, Rgb b) {
 }
 
 }  // namespace
+
+Rgb PcRgb(int pcColor) { return kPcColors[pcColor & 15]; }
 
 int NearestPaletteEntry(int pcColor) {
     Rgb want = kPcColors[pcColor & 15];

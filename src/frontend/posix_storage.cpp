@@ -1,0 +1,222 @@
+#include "frontend/posix_storage.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace zyran {
+namespace {
+
+Failure Fail(std::string act, int error = errno) {
+    Failure failure;
+    failure.reason = std::strerror(error);
+    failure.report = act.empty() ? failure.reason : act + ": " + failure.reason;
+    return failure;
+}
+
+// A name is one file of the folder: nothing that climbs out of it.
+bool PlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+Failure NotPlain() {
+    Failure failure;
+    failure.report = "not a plain file name";
+    return failure;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+PosixStorage::~PosixStorage() {
+    if (holdFd_ >= 0) close(holdFd_);
+}
+
+std::string PosixStorage::PathOf(std::string_view name) const {
+    std::string path = folder_ + "/" + std::string(name);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        std::string target = resolved;
+        std::free(resolved);
+        return target;
+    }
+    // A link to a file not made yet: the path the link names.
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<size_t>(n));
+    return target[0] == '/' ? target : folder_ + "/" + target;
+}
+
+Result<std::string> PosixStorage::Read(std::string_view name, size_t limit) {
+    if (!PlainName(name)) return NotPlain();
+    std::string path = folder_ + "/" + std::string(name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        Failure failure = Fail("");
+        if (errno == ENOENT) failure.kind = Failure::Kind::Missing;
+        return failure;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Failure failure;
+        failure.report = "not a file";
+        return failure;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail("cannot be opened");
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Failure failure = Fail("cannot be read");
+            close(fd);
+            return failure;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+Status PosixStorage::Replace(std::string_view name, std::string_view bytes) {
+    if (!PlainName(name)) return NotPlain();
+    std::string path = PathOf(name);
+    if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Fail("cannot be saved");
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return Fail("cannot be saved");
+    auto fail = [&](const char* what) {
+        Failure failure = Fail(std::string("cannot be saved: ") + what);
+        if (fd >= 0) close(fd);
+        unlink(temp.c_str());
+        return failure;
+    };
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail("writing");
+        done += static_cast<size_t>(n);
+    }
+    // The new file gets the old one's permissions, or those a new file gets.
+    struct stat old {};
+    mode_t mode;
+    if (stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) return fail("setting its permissions");
+    if (fsync(fd) != 0) return fail("flushing");
+    int closed = close(fd);
+    fd = -1;
+    if (closed != 0) return fail("closing");
+    if (rename(temp.c_str(), path.c_str()) != 0) return fail("replacing the old file");
+    if (int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return Ok();
+}
+
+Status PosixStorage::Remove(std::string_view name) {
+    if (!PlainName(name)) return NotPlain();
+    // Through a link, the file goes and the link stays: the next one is
+    // made at the same target.
+    std::string path = PathOf(name);
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) return Ok();
+    return Fail("cannot be deleted");
+}
+
+Result<std::string> PosixStorage::FindName(std::string_view name) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder_.c_str()));
+    if (!dir) return Fail("the folder cannot be read");
+    std::string wanted(name), found;
+    while (dirent* entry = readdir(dir.get())) {
+        if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
+        // The exact spelling wins over another that differs only in case.
+        if (found.empty() || wanted == entry->d_name) found = entry->d_name;
+    }
+    if (!found.empty()) return found;
+    Failure failure;
+    failure.kind = Failure::Kind::Missing;
+    failure.report = "not found";
+    return failure;
+}
+
+namespace {
+
+// The process holding an flock on the file (device and inode), as the
+// kernel lists it in /proc/locks; 0 when it cannot be told.
+long LockHolder(const struct stat& held) {
+    std::unique_ptr<FILE, int (*)(FILE*)> locks(std::fopen("/proc/locks", "re"), std::fclose);
+    if (!locks) return 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, locks.get())) {
+        // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"
+        char kind[16], mode[16], access[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &major, &minor,
+                        &inode) != 7)
+            continue;
+        if (std::strcmp(kind, "FLOCK") == 0 && inode == held.st_ino && major == ::major(held.st_dev) &&
+            minor == ::minor(held.st_dev))
+            return pid;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Status PosixStorage::Hold(std::string_view name) {
+    if (!PlainName(name)) return NotPlain();
+    if (holdFd_ >= 0) return Ok();
+    // The folder itself is held, so nothing is left behind in it.
+    int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail("the folder cannot be opened");
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A file system without locks: play as if alone.
+        if (errno != EWOULDBLOCK) {
+            close(fd);
+            return Ok();
+        }
+        Failure failure = Fail("in use");
+        failure.kind = Failure::Kind::Held;
+        struct stat info {};
+        if (fstat(fd, &info) == 0) failure.holder = LockHolder(info);
+        close(fd);
+        return failure;
+    }
+    holdFd_ = fd;
+    return Ok();
+}
+
+}  // namespace zyran

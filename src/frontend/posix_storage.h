@@ -1,0 +1,40 @@
+// The files of one folder on a POSIX system. A replaced file is written as
+// a temporary file beside it, flushed and renamed over it, so a failed save
+// leaves the old one whole; a file that is a symbolic link is written at
+// the link's target and the link stays; a file the player may not write is
+// refused rather than replaced behind their back.
+#pragma once
+
+#include <string>
+
+#include "console/devices.h"
+
+namespace zyran {
+
+class PosixStorage : public Storage {
+public:
+    explicit PosixStorage(std::string folder) : folder_(std::move(folder)) {}
+    ~PosixStorage() override;
+    PosixStorage(const PosixStorage&) = delete;
+    PosixStorage& operator=(const PosixStorage&) = delete;
+
+    Result<std::string> Read(std::string_view name, size_t limit) override;
+    Status Replace(std::string_view name, std::string_view bytes) override;
+    Status Remove(std::string_view name) override;
+    Result<std::string> FindName(std::string_view name) override;
+    // An flock on the folder, which the kernel lets go when the process
+    // ends however it ends; the refused game names the holder as the
+    // kernel lists it.
+    Status Hold(std::string_view name) override;
+
+    const std::string& folder() const { return folder_; }
+
+private:
+    // Where the file really lives: a link's target.
+    std::string PathOf(std::string_view name) const;
+
+    std::string folder_;
+    int holdFd_ = -1;
+};
+
+}  // namespace zyran

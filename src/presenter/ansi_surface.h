@@ -1,0 +1,59 @@
+// A surface that writes the screen as ANSI bytes to a byte stream (the
+// xterm.js page, a caller's line): cursor moves only where a run does not
+// continue, colour codes only where they change, a frame sent whole at
+// Flush. A front end on a byte stream says only where the bytes go.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "presenter/surface.h"
+
+namespace zyran {
+
+struct AnsiForm {
+    // Bright foregrounds as SGR 90-97 (xterm's), else as bold (1) with
+    // 30-37, as ANSI-BBS terminals take them.
+    bool brightCodes = true;
+    // Blinking text as SGR 5, left to the terminal to blink.
+    bool terminalBlinks = false;
+    // The PC's sixteen colours set with OSC 4 before the first frame, for a
+    // terminal whose own palette would show them otherwise.
+    bool sendPalette = false;
+};
+
+class AnsiSurface : public Surface {
+public:
+    explicit AnsiSurface(AnsiForm form) : form_(form) {}
+
+    void Clear() override;
+    void DrawRun(int row, int col, std::span<const Cell> cells) override;
+    void PlaceCursor(int row, int col, bool visible) override;
+    void Flush() override;
+    bool BlinksItself() const override { return form_.terminalBlinks; }
+
+protected:
+    // Where a frame's bytes go.
+    virtual void Send(std::string_view bytes) = 0;
+    // The bytes of one glyph (a CP437 code); UTF-8 unless overridden.
+    virtual void AppendGlyph(std::string& out, uint8_t cp437);
+
+private:
+    void MoveTo(int row, int col);
+    void SetLook(const Cell& cell);
+
+    AnsiForm form_;
+    std::string frame_;
+    bool paletteSent_ = false;
+    // What the terminal has now; -1 where unknown.
+    int row_ = -1;
+    int col_ = -1;
+    int fg_ = -1;
+    int bg_ = -1;
+    int cursorShown_ = -1;
+};
+
+// The UTF-8 bytes of a character.
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace zyran

@@ -1,0 +1,59 @@
+// Turns the bytes a terminal sends into the game's keys, for every front
+// end that reads a byte stream (the page's xterm.js, a caller's line, and
+// the bytes curses leaves undecoded). F1-F3 and Up come as the sequences
+// of xterm, VT220/rxvt, tmux and the Linux console; Enter, Backspace and
+// Ctrl-C as their bytes. Whole escape sequences and control strings the
+// game has no use for (unknown keys, pastes, mouse reports, answers to
+// queries) become one key that types nothing; a UTF-8 character outside
+// ASCII is one such key; a byte that is no character is dropped. Nothing
+// here waits: the front end calls Flush when no byte has come for a
+// moment, so a half sequence never holds up the keys after it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+
+#include "console/devices.h"
+
+namespace zyran {
+
+// Ctrl-C from a byte stream: the run ends at once, without saving, as the
+// signal ends it in a terminal.
+struct RunBrokenOff : std::runtime_error {
+    RunBrokenOff() : std::runtime_error("broken off with Ctrl-C") {}
+};
+
+class KeyDecoder {
+public:
+    // `utf8`: the terminal sends UTF-8 (else every byte is a character).
+    explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
+
+    // One byte from the terminal; the keys it completes go to `keys`.
+    void Feed(uint8_t byte, std::deque<Key>& keys);
+    // Ends whatever is half read: no more of it is coming.
+    void Flush(std::deque<Key>& keys);
+    // In the middle of a sequence: more bytes of it may follow at once.
+    bool Pending() const { return state_ != State::Ground; }
+
+private:
+    enum class State : uint8_t { Ground, Escape, Intermediate, Csi, LinuxF, Ss3, Mouse, String, StringEscape, Utf8 };
+
+    void Ground(uint8_t byte, std::deque<Key>& keys);
+    // The sequence ends as one key that types nothing.
+    void Swallowed(std::deque<Key>& keys);
+    // The sequence ends as `key`.
+    void Ended(std::deque<Key>& keys, Key key);
+    // A CSI sequence ended by `final`: a key the game knows, or nothing.
+    Key CsiKey(uint8_t final) const;
+
+    bool utf8_;
+    State state_ = State::Ground;
+    int left_ = 0;     // bytes still wanted (UTF-8 continuation, mouse report)
+    int length_ = 0;   // bytes taken into the current sequence
+    // The parameter bytes of a CSI sequence, as far as a key's need them.
+    char params_[8] = {};
+    int paramLength_ = 0;
+};
+
+}  // namespace zyran

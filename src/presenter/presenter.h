@@ -1,0 +1,58 @@
+// The one presentation of the screen model for every front end: the image
+// last shown, the diff of the model against it as runs of changed cells,
+// the blink schedule, the cursor, and the placement of the 80x25 screen
+// (centred in a larger surface, a notice on a smaller one). A front end
+// gives it a Surface of hooks and is then a Display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/devices.h"
+#include "console/screen.h"
+#include "presenter/surface.h"
+
+namespace zyran {
+
+class Presenter : public Display {
+public:
+    Presenter(Surface& surface, Clock& clock) : surface_(surface), clock_(clock) {}
+
+    // Shows what changed since the last frame; nothing at all when nothing
+    // did and no blinking text is due to change.
+    void Present(const Screen& screen) override;
+    double NextRedraw() override;
+
+    // The surface was resized or lost what it showed: the next Present
+    // reads its size again and draws everything anew.
+    void Invalidate() { invalid_ = true; }
+    // Presents the last screen again at once (after a resize).
+    void Refresh();
+    // The surface is smaller than 80x25: a notice stands instead of the game.
+    bool TooSmall() const { return tooSmall_; }
+    int OriginRow() const { return originRow_; }
+    int OriginCol() const { return originCol_; }
+
+private:
+    void Place();
+    void ShowTooSmall(SurfaceSize size);
+    // Draws the cells that differ from what is shown, as runs.
+    void Draw(const Screen& screen);
+
+    Surface& surface_;
+    Clock& clock_;
+    std::array<Cell, kScreenRows * kScreenCols> shown_{};
+    const Screen* last_ = nullptr;
+    uint64_t shownVersion_ = 0;
+    bool invalid_ = true;
+    bool tooSmall_ = false;
+    bool hasBlink_ = false;
+    bool blinkShown_ = true;
+    bool cursorVisible_ = false;
+    int cursorRow_ = -1;
+    int cursorCol_ = -1;
+    int originRow_ = 0;
+    int originCol_ = 0;
+};
+
+}  // namespace zyran

@@ -1,0 +1,38 @@
+// What a front end draws with: the few hooks the presenter calls. The
+// presenter decides what changed; a surface only says how to put it on
+// its terminal. Coordinates are 0-based cells of the whole surface (a
+// terminal's window), so the presenter can centre the game's screen in it.
+#pragma once
+
+#include <span>
+
+#include "console/screen.h"
+
+namespace zyran {
+
+struct SurfaceSize {
+    int rows = kScreenRows;
+    int cols = kScreenCols;
+};
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    // The size the screen is placed in; read again after Invalidate().
+    virtual SurfaceSize Size() { return {}; }
+    // Blanks everything (after a resize, and before the first frame).
+    virtual void Clear() = 0;
+    // Cells left to right from (row, col), all on one row. A blinking cell
+    // reaches a surface that blinks by itself with its blink bit (fg+16);
+    // every other surface gets it shown or hidden as the blink schedule says.
+    virtual void DrawRun(int row, int col, std::span<const Cell> cells) = 0;
+    virtual void PlaceCursor(int row, int col, bool visible) = 0;
+    // The end of one frame: what was drawn reaches the player.
+    virtual void Flush() = 0;
+    // Optional: a terminal that blinks text itself (SGR 5) needs no
+    // redraws on the blink schedule.
+    virtual bool BlinksItself() const { return false; }
+};
+
+}  // namespace zyran
