@@ -1,22 +1,15 @@
-// The page around the game: xterm.js draws the 80x25 screen, keys go to
-// the game through a queue it awaits, tones become square-wave oscillators,
-// the save file lives in the browser's IndexedDB. Everything is served from
-// this folder; nothing is fetched from anywhere else.
+// The page around the game: xterm.js draws the 80x25 screen that the game
+// writes (palette included), the raw bytes of its input go to the game
+// through a queue it awaits (the game decodes the keys), tones become
+// square-wave oscillators, the save file lives in the browser's IndexedDB.
+// One tab plays at a time. Everything is served from this folder; nothing
+// is fetched from anywhere else.
 "use strict";
 
 (function () {
-  // The PC's sixteen colours in the ANSI order xterm.js uses: ANSI yellow
-  // is the PC's brown, and red/blue, cyan/brown trade places as in the
-  // terminal front end.
-  const theme = {
-    background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa", cursorAccent: "#000000",
-    black: "#000000", red: "#aa0000", green: "#00aa00", yellow: "#aa5500",
-    blue: "#0000aa", magenta: "#aa00aa", cyan: "#00aaaa", white: "#aaaaaa",
-    brightBlack: "#555555", brightRed: "#ff5555", brightGreen: "#55ff55", brightYellow: "#ffff55",
-    brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
-  };
+  // The palette comes from the game with its first frame.
   const term = new Terminal({
-    cols: 80, rows: 25, scrollback: 0, theme, cursorBlink: false, convertEol: false,
+    cols: 80, rows: 25, scrollback: 0, cursorBlink: false, convertEol: false,
     fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', monospace", fontSize: 16,
     allowProposedApi: true, customGlyphs: true, lineHeight: 1, letterSpacing: 0,
   });
@@ -29,23 +22,14 @@
   window.zyranTerm = term;
   const status = document.getElementById("status");
 
-  // Keys: the game sleeps on a promise until one comes or its wait ends.
-  const F1 = 257, F2 = 258, F3 = 259, UP = 260, BREAK = 261, CHUNK_END = 256;
-  const whole = {
-    "\x1bOP": F1, "\x1b[11~": F1, "\x1bOQ": F2, "\x1b[12~": F2, "\x1bOR": F3, "\x1b[13~": F3,
-    "\x1b[A": UP, "\x1bOA": UP, "\x03": BREAK,
-  };
+  // Input: each onData chunk as its UTF-8 bytes; the game sleeps on a
+  // promise until one comes or its wait ends.
   const inputs = [];
   let wake = null;
   const encoder = new TextEncoder();
   term.onData((data) => {
     wakeAudio();
-    if (data in whole) {
-      inputs.push(whole[data]);
-    } else {
-      for (const byte of encoder.encode(data)) inputs.push(byte);
-      inputs.push(CHUNK_END);
-    }
+    inputs.push(encoder.encode(data));
     if (wake) wake();
   });
 
@@ -95,9 +79,41 @@
 
   const artNames = [["ZYRANINT.ANS", "zyranint.ans"], ["zyranpc.dat", "ZYRANPC.DAT"], ["zyranla.dat", "ZYRANLA.DAT"]];
 
+  // One tab at a time: a second one would keep its own copy of the game
+  // and write over the first one's save when it quits. The lock lasts as
+  // long as the tab; without the Web Locks API (a page not served from a
+  // secure origin) the tabs ask each other over a BroadcastChannel.
+  const kInOtherTab = "ZYRAN-47 is open in another tab of this browser. Close that tab, then reload this page to play here.";
+  function holdTheGame(play) {
+    if (navigator.locks) {
+      navigator.locks.request("zyran47-game", { ifAvailable: true }, (lock) => {
+        if (!lock) return showFailure(kInOtherTab);
+        play();
+        return new Promise(() => {});
+      });
+      return;
+    }
+    if (!window.BroadcastChannel) return play();
+    const channel = new BroadcastChannel("zyran47-game");
+    let answered = false;
+    channel.onmessage = (event) => {
+      if (event.data === "playing") answered = true;
+    };
+    channel.postMessage("who");
+    setTimeout(() => {
+      if (answered) return showFailure(kInOtherTab);
+      channel.onmessage = (event) => {
+        if (event.data === "who") channel.postMessage("playing");
+      };
+      play();
+    }, 300);
+  }
+
   window.Module = {
     preRun: [function () {
       const FS = Module.FS;
+      Module.addRunDependency("tab");
+      holdTheGame(() => Module.removeRunDependency("tab"));
       FS.mkdir("/save");
       FS.mount(FS.filesystems.IDBFS, {}, "/save");
       FS.mkdir("/art");
@@ -123,14 +139,25 @@
     print(text) { console.log(text); },
     printErr(text) { console.warn(text); },
 
-    zyranNextInput(timeoutMs) {
-      if (inputs.length) return Promise.resolve(inputs.shift());
+    // Copies the next chunk (or as much of it as fits) to the game's
+    // buffer; 0 when the wait ended first.
+    zyranNextInput(timeoutMs, buffer, size) {
+      const hand = () => {
+        if (!inputs.length) return 0;
+        const chunk = inputs[0];
+        const n = Math.min(chunk.length, size);
+        Module.HEAPU8.set(chunk.subarray(0, n), buffer);
+        if (n === chunk.length) inputs.shift();
+        else inputs[0] = chunk.subarray(n);
+        return n;
+      };
+      if (inputs.length) return Promise.resolve(hand());
       return new Promise((resolve) => {
         let timer = null;
         wake = () => {
           wake = null;
           if (timer !== null) clearTimeout(timer);
-          resolve(inputs.length ? inputs.shift() : -1);
+          resolve(hand());
         };
         if (timeoutMs >= 0) timer = setTimeout(wake, timeoutMs);
       });

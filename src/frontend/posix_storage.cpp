@@ -182,13 +182,13 @@ long LockHolder(const struct stat& held) {
         // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"
         char kind[16], mode[16], access[16];
         long pid = 0;
-        unsigned major = 0, minor = 0;
+        unsigned devMajor = 0, devMinor = 0;
         unsigned long long inode = 0;
-        if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &major, &minor,
+        if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &devMajor, &devMinor,
                         &inode) != 7)
             continue;
-        if (std::strcmp(kind, "FLOCK") == 0 && inode == held.st_ino && major == ::major(held.st_dev) &&
-            minor == ::minor(held.st_dev))
+        if (std::strcmp(kind, "FLOCK") == 0 && inode == held.st_ino && devMajor == major(held.st_dev) &&
+            devMinor == minor(held.st_dev))
             return pid;
     }
     return 0;

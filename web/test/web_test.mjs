@@ -1,6 +1,7 @@
 // The page played in headless Chromium, as a player would: the start-up
 // to Call:, a wrong number, HELP and F1, QUIT, a reload that finds the
-// saved game, the opening tune's notes, the title art, Ctrl-C.
+// saved game, the opening tune's notes, the title art, Ctrl-C, one tab at
+// a time.
 //
 // Usage: node web_test.mjs build-web ansi-samples-folder artefact-folder
 import assert from "node:assert/strict";
@@ -226,6 +227,21 @@ await step("the title art, shown and read back", async () => {
   await waitRow(page, 17, "QuorByte Games");
   await page.screenshot({ path: path.join(artefacts, "title-screen.png") });
   site.extra.clear();
+});
+
+await step("a second tab plays nothing while the first is open; a reload after it closes plays", async () => {
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  const second = await browser.newPage();
+  second.on("pageerror", (error) => errors.push(String(error)));
+  await second.goto(site.url);
+  await second.waitForFunction(() => /open in another tab/.test(document.getElementById("status").textContent));
+  // Nothing of the game ran there: no screen was drawn.
+  assert.equal((await rows(second)).join("").trim(), "");
+  await page.close();
+  await second.reload();
+  await waitRow(second, 10, "Do you want ANSI graphics?");
+  await second.close();
 });
 
 await step("no errors on the page", async () => {
