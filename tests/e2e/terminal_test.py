@@ -6,6 +6,7 @@ Usage: terminal_test.py path/to/zyran47
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,15 +21,17 @@ class Pane:
     """The game running in a detached tmux session of its own."""
 
     def __init__(self, workdir, width=80, height=25, term="tmux-256color", env=None, interactive=False,
-                 runner="", args=""):
+                 runner="", args="", tag=""):
+        """`tag` names this pane's exit files, for two games in one folder."""
         self.workdir = workdir
+        self.tag = tag
         self.socket = "zyran-e2e-%d-%d" % (os.getpid(), int(time.time() * 1e6))
         extra = " ".join("%s=%s" % kv for kv in (env or {}).items())
         script = (
             # The shell outlives a Ctrl-C to write down how the game ended.
-            'trap : INT; cd "%s"; TERM=%s %s %s "%s" %s; echo "$?" > exit-status; '
-            'stty -a > stty-after; sleep 600'
-            % (workdir, term, extra, runner, BINARY, args)
+            'trap : INT; cd "%s"; TERM=%s %s %s "%s" %s; echo "$?" > exit-status%s; '
+            'stty -a > stty-after%s; sleep 600'
+            % (workdir, term, extra, runner, BINARY, args, tag, tag)
         )
         if interactive:
             # A shell with job control, for Ctrl-Z and fg.
@@ -76,7 +79,7 @@ class Pane:
         return self.wait_for(lambda rows: len(rows) >= row and text in rows[row - 1], timeout)
 
     def exit_status(self, timeout=5.0):
-        path = os.path.join(self.workdir, "exit-status")
+        path = os.path.join(self.workdir, "exit-status" + self.tag)
         deadline = time.time() + timeout
         while not (os.path.exists(path) and os.path.getsize(path) > 0):
             if time.time() > deadline:
@@ -87,7 +90,7 @@ class Pane:
             return int(f.read().strip())
 
     def stty_after(self):
-        with open(os.path.join(self.workdir, "stty-after")) as f:
+        with open(os.path.join(self.workdir, "stty-after" + self.tag)) as f:
             return f.read()
 
     def game_pid(self):
@@ -542,6 +545,45 @@ class TerminalTest(SceneTest):
         rows = pane.wait_row(7, "Luna has locked you out!")
         self.assertEqual(rows[5], "")
         pane.wait_row(9, "-) Click (-")
+
+
+class OneGamePerFolderTest(SceneTest):
+    """Two copies of the game on one save file would each keep what they
+    loaded, and the last to quit would write over the other's progress."""
+
+    def save_bytes(self):
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            return f.read()
+
+    def test_a_second_copy_in_the_same_folder_is_refused_and_nothing_is_lost(self):
+        first = self.start()
+        self.to_game_screen(first)
+        before = self.save_bytes()
+        second = self.start(width=200, tag="-second")
+        self.assertEqual(second.exit_status(), 1)
+        self.assertIn("ZYRAN47.DAT is in use by another game (process %d); play in another folder with -C DIR"
+                      % first.game_pid(), second.text())
+        self.assertEqual(self.save_bytes(), before)
+        # The first plays on and saves its session.
+        self.dial(first, "446-4001")
+        first.wait_row(23, "Press Any Key")
+        first.keys("x")
+        first.wait_row(4, "Call:")
+        self.assertEqual(self.quit(first), 0)
+        self.assertIn(b"\r\n1\r\n", self.save_bytes())
+        # Then a copy plays again.
+        third = self.start(tag="-third")
+        rows = self.to_game_screen(third)
+        self.assertIn("Sessions So Far: 1", rows[19])
+
+    def test_a_holder_killed_outright_lets_the_next_copy_play(self):
+        first = self.start()
+        self.to_game_screen(first)
+        os.kill(first.game_pid(), signal.SIGKILL)
+        self.assertEqual(first.exit_status(), 128 + signal.SIGKILL)
+        second = self.start(tag="-second")
+        self.to_game_screen(second)
+        self.assertEqual(self.quit(second), 0)
 
 
 class HostileTest(SceneTest):

@@ -9,6 +9,7 @@
 #include "frontend/posix_storage.h"
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
+#include "support/memory_storage.h"
 #include "support/save_files.h"
 
 namespace zyran {
@@ -203,6 +204,27 @@ TEST(SaveFile, SavingKeepsTheOldFilesPermissions) {
     struct stat info {};
     stat(dir.File("ZYRAN47.DAT").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+}  // namespace zyran
+
+namespace zyran {
+namespace {
+
+// Whatever the device, a failed write or deletion comes back named after
+// the save file, and the old save stays as it was.
+TEST(SaveFile, AFailedWriteOrDeletionIsReportedWithTheFileName) {
+    testing::MemoryStorage files;
+    ASSERT_TRUE(WriteSaveFile(files, NewSavedGame()));
+    files.FailNextWrite("No space left on device");
+    EXPECT_EQ(testing::ReportOf(WriteSaveFile(files, testing::Saved("05-06-1996", 0, 0, 4, "m", "c"))),
+              "ZYRAN47.DAT: cannot be saved: No space left on device");
+    EXPECT_EQ(files.folder().files["ZYRAN47.DAT"], kNewFile);
+    files.FailNextWrite("Read-only file system");
+    EXPECT_EQ(testing::ReportOf(DeleteSaveFile(files)), "ZYRAN47.DAT: cannot be deleted: Read-only file system");
+    GameState state;
+    EXPECT_TRUE(ReadSaveFile(files, state));
 }
 
 }  // namespace

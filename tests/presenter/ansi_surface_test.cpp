@@ -1,1 +1,99 @@
+#include "presenter/ansi_surface.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/colors.h"
+#include "presenter/presenter.h"
+#include "support/headless.h"
+
+namespace zyran {
+namespace {
+
+struct Captured : AnsiSurface {
+    using AnsiSurface::AnsiSurface;
+    void Send(std::string_view bytes) override {
+        sent += bytes;
+        ++frames;
+    }
+    std::string sent;
+    int frames = 0;
+};
+
+class AnsiSurfaceTest : public ::testing::Test {
+protected:
+    void Write(int row, int col, const std::string& text, int fg = kWhite, int bg = kBlack) {
+        screen.SetColors(fg, bg);
+        screen.MoveCursor(row, col);
+        for (char c : text) screen.Put(static_cast<uint8_t>(c));
+    }
+    std::string Frame() {
+        surface.sent.clear();
+        presenter.Present(screen);
+        return surface.sent;
+    }
+
+    Headless clock;
+    Captured surface{AnsiForm{}};
+    Presenter presenter{surface, clock};
+    Screen screen;
+};
+
+TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItChanges) {
+    Write(1, 1, "Hi", kRed);
+    Write(1, 5, "yo", kRed);
+    Write(2, 1, "Z", kYellow, kBlue);
+    EXPECT_EQ(Frame(),
+              "\x1b[0m\x1b[2J"
+              "\x1b[1;1H\x1b[0;31;40mHi"
+              "\x1b[1;5Hyo"
+              "\x1b[2;1H\x1b[0;93;44mZ"
+              "\x1b[?25l");
+    // A typed key: one byte where the cursor stands, nothing else.
+    screen.MoveCursor(3, 7);
+    screen.ShowCursor(true);
+    EXPECT_EQ(Frame(), "\x1b[3;7H\x1b[?25h");
+    screen.SetColors(kYellow, kBlue);
+    screen.Put('a');
+    EXPECT_EQ(Frame(), "a");
+    // Past column 80 the terminal waits to wrap: the next cell gets a move.
+    Write(4, 80, "e", kYellow, kBlue);
+    Write(5, 1, "f", kYellow, kBlue);
+    screen.ShowCursor(false);
+    EXPECT_EQ(Frame(), "\x1b[4;80He\x1b[5;1Hf\x1b[?25l");
+}
+
+TEST_F(AnsiSurfaceTest, GlyphsAreUtf8AndThePaletteIsSentBeforeTheFirstFrame) {
+    Captured page{AnsiForm{.brightCodes = true, .terminalBlinks = false, .sendPalette = true}};
+    Presenter shown(page, clock);
+    screen.SetColors(kBrown, kBlack);
+    screen.MoveCursor(1, 1);
+    screen.Put(0xDB);  // full block
+    screen.Put(0x01);  // the smiling face, not a control byte
+    shown.Present(screen);
+    // The PC's brown as ANSI colour 3, its blue as 4, bright white as 15.
+    EXPECT_EQ(page.sent.rfind("\x1b]4;0;#000000;4;#0000aa;2;#00aa00;6;#00aaaa;1;#aa0000;5;#aa00aa;3;#aa5500;", 0), 0u)
+        << page.sent;
+    EXPECT_NE(page.sent.find(";15;#ffffff\x07"), std::string::npos);
+    EXPECT_NE(page.sent.find("\x1b[0;33;40m\u2588\u263a"), std::string::npos);
+    // Only once.
+    page.sent.clear();
+    shown.Invalidate();
+    shown.Present(screen);
+    EXPECT_EQ(page.sent.find("\x1b]4"), std::string::npos);
+}
+
+TEST_F(AnsiSurfaceTest, TheBoardFormUsesBoldForBrightAndLetsTheTerminalBlink) {
+    Captured line{AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false}};
+    Presenter shown(line, clock);
+    Write(1, 1, "A", kLightGreen, kBlue);
+    Write(1, 2, "B", Blink(kRed), kBlack);
+    Write(1, 3, "C", kBrightWhite, kBlack);
+    shown.Present(screen);
+    EXPECT_NE(line.sent.find("\x1b[0;1;32;44mA\x1b[0;5;31;40mB\x1b[0;1;37;40mC"), std::string::npos) << line.sent;
+    EXPECT_EQ(shown.NextRedraw(), kForever);
+}
+
+}  // namespace
+}  // namespace zyran

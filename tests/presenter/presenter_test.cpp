@@ -1,1 +1,195 @@
+#include "presenter/presenter.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "console/colors.h"
+#include "support/headless.h"
+
+namespace zyran {
+namespace {
+
+// A surface that writes down every hook call, as a front end would see it.
+struct RecordingSurface : Surface {
+    struct Run {
+        int row, col;
+        std::string text;
+        std::vector<Cell> cells;
+    };
+    SurfaceSize size;
+    bool blinks = false;
+    int clears = 0;
+    int flushes = 0;
+    std::vector<Run> runs;
+    struct Cursor {
+        int row, col;
+        bool visible;
+    };
+    std::vector<Cursor> cursors;
+
+    SurfaceSize Size() override { return size; }
+    void Clear() override { ++clears; }
+    void DrawRun(int row, int col, std::span<const Cell> cells) override {
+        Run run{row, col, "", {cells.begin(), cells.end()}};
+        for (const Cell& c : cells) run.text += static_cast<char>(c.ch);
+        runs.push_back(run);
+    }
+    void PlaceCursor(int row, int col, bool visible) override { cursors.push_back({row, col, visible}); }
+    void Flush() override { ++flushes; }
+    bool BlinksItself() const override { return blinks; }
+    void Forget() {
+        runs.clear();
+        cursors.clear();
+        flushes = 0;
+    }
+};
+
+class PresenterTest : public ::testing::Test {
+protected:
+    void Write(int row, int col, const std::string& text, int fg = kWhite, int bg = kBlack) {
+        screen.SetColors(fg, bg);
+        screen.MoveCursor(row, col);
+        for (char c : text) screen.Put(static_cast<uint8_t>(c));
+    }
+
+    Headless clock;  // its virtual clock only
+    RecordingSurface surface;
+    Presenter presenter{surface, clock};
+    Screen screen;
+};
+
+TEST_F(PresenterTest, OnlyChangedCellsAreDrawnAsRunsWithTheirColours) {
+    Write(3, 5, "Call: ", kRed);
+    presenter.Present(screen);
+    ASSERT_EQ(surface.clears, 1);
+    ASSERT_EQ(surface.runs.size(), 1u);
+    EXPECT_EQ(surface.runs[0].row, 2);
+    EXPECT_EQ(surface.runs[0].col, 4);
+    EXPECT_EQ(surface.runs[0].text, "Call: ");
+    EXPECT_EQ(surface.runs[0].cells[0], (Cell{'C', kRed, kBlack}));
+
+    // Two changes on one row with an unchanged stretch between: two runs.
+    surface.Forget();
+    Write(3, 5, "c");
+    Write(3, 9, "L");
+    Write(7, 1, "x", kYellow, kBlue);
+    presenter.Present(screen);
+    ASSERT_EQ(surface.runs.size(), 3u);
+    EXPECT_EQ((std::pair{surface.runs[0].col, surface.runs[0].text}), (std::pair{4, std::string("c")}));
+    EXPECT_EQ((std::pair{surface.runs[1].col, surface.runs[1].text}), (std::pair{8, std::string("L")}));
+    EXPECT_EQ(surface.runs[2].row, 6);
+    EXPECT_EQ(surface.runs[2].cells[0], (Cell{'x', kYellow, kBlue}));
+    EXPECT_EQ(surface.flushes, 1);
+
+    // A screen that did not change is not drawn again, nor flushed.
+    surface.Forget();
+    presenter.Present(screen);
+    EXPECT_TRUE(surface.runs.empty());
+    EXPECT_EQ(surface.flushes, 0);
+    // Nor one changed back to what is shown.
+    Write(7, 1, "x", kYellow, kBlue);
+    presenter.Present(screen);
+    EXPECT_TRUE(surface.runs.empty());
+}
+
+TEST_F(PresenterTest, TheCursorIsPlacedWhenShownAndMovedAndHiddenOnce) {
+    presenter.Present(screen);
+    surface.Forget();
+    screen.MoveCursor(10, 20);
+    screen.ShowCursor(true);
+    presenter.Present(screen);
+    ASSERT_EQ(surface.cursors.size(), 1u);
+    EXPECT_EQ((std::tuple{surface.cursors[0].row, surface.cursors[0].col, surface.cursors[0].visible}),
+              (std::tuple{9, 19, true}));
+    surface.Forget();
+    screen.ShowCursor(false);
+    presenter.Present(screen);
+    ASSERT_EQ(surface.cursors.size(), 1u);
+    EXPECT_FALSE(surface.cursors[0].visible);
+    // A hidden cursor moved alone is nothing to draw.
+    surface.Forget();
+    screen.MoveCursor(12, 1);
+    presenter.Present(screen);
+    EXPECT_TRUE(surface.cursors.empty());
+}
+
+TEST_F(PresenterTest, BlinkingTextShowsAndHidesEveryHalfSecond) {
+    Write(5, 1, "Hi", Blink(kRed));
+    presenter.Present(screen);
+    double now = clock.Now();
+    bool shownNow = std::fmod(now, 1.0) < 0.5;
+    ASSERT_FALSE(surface.runs.empty());
+    EXPECT_EQ(surface.runs.back().text, shownNow ? "Hi" : "  ");
+    // The cells reach this surface plain red: the presenter does the blink.
+    EXPECT_EQ(surface.runs.back().cells[0].fg, kRed);
+    double next = presenter.NextRedraw();
+    EXPECT_GT(next, now);
+    EXPECT_LE(next - now, 0.5);
+    surface.Forget();
+    clock.WaitKey(next);  // the virtual clock moves to the moment
+    presenter.Present(screen);
+    ASSERT_EQ(surface.runs.size(), 1u);
+    EXPECT_EQ(surface.runs[0].text, shownNow ? "  " : "Hi");
+    // Without blinking text nothing asks for a redraw.
+    Write(5, 1, "Hi");
+    presenter.Present(screen);
+    EXPECT_EQ(presenter.NextRedraw(), kForever);
+}
+
+TEST_F(PresenterTest, ASurfaceThatBlinksGetsTheBlinkBitAndNoSchedule) {
+    surface.blinks = true;
+    Write(5, 1, "Hi", Blink(kRed));
+    presenter.Present(screen);
+    ASSERT_EQ(surface.runs.size(), 1u);
+    EXPECT_EQ(surface.runs[0].text, "Hi");
+    EXPECT_EQ(surface.runs[0].cells[0].fg, Blink(kRed));
+    EXPECT_EQ(presenter.NextRedraw(), kForever);
+}
+
+TEST_F(PresenterTest, ALargerSurfaceCentresTheScreenAndAResizeRedrawsAll) {
+    surface.size = {30, 100};
+    Write(1, 1, "A");
+    presenter.Present(screen);
+    ASSERT_EQ(surface.runs.size(), 1u);
+    EXPECT_EQ((std::pair{surface.runs[0].row, surface.runs[0].col}), (std::pair{2, 10}));
+    surface.Forget();
+    surface.size = {25, 80};
+    presenter.Invalidate();
+    presenter.Refresh();
+    EXPECT_EQ(surface.clears, 2);
+    ASSERT_EQ(surface.runs.size(), 1u);
+    EXPECT_EQ((std::pair{surface.runs[0].row, surface.runs[0].col}), (std::pair{0, 0}));
+}
+
+TEST_F(PresenterTest, ATooSmallSurfaceShowsANoticeAndNoGameUntilItGrows) {
+    surface.size = {24, 80};
+    Write(1, 1, "A");
+    presenter.Present(screen);
+    EXPECT_TRUE(presenter.TooSmall());
+    ASSERT_EQ(surface.runs.size(), 2u);
+    EXPECT_EQ(surface.runs[0].text, "ZYRAN-47 needs a terminal of 80x25; this one is 80x24.");
+    EXPECT_EQ(surface.runs[1].text, "Please make the window larger.");
+    // A narrow one gets the notice cut to its width.
+    surface.Forget();
+    surface.size = {25, 20};
+    presenter.Invalidate();
+    presenter.Present(screen);
+    EXPECT_EQ(surface.runs[0].text, "ZYRAN-47 needs a ter");
+    surface.Forget();
+    Write(2, 1, "B");
+    presenter.Present(screen);
+    EXPECT_TRUE(surface.runs.empty());
+    surface.size = {25, 80};
+    presenter.Invalidate();
+    presenter.Present(screen);
+    EXPECT_FALSE(presenter.TooSmall());
+    ASSERT_EQ(surface.runs.size(), 2u);
+    EXPECT_EQ(surface.runs[1].text, "B");
+}
+
+}  // namespace
+}  // namespace zyran

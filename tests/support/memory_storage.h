@@ -46,6 +46,7 @@ public:
         return Ok();
     }
     Result<std::string> FindName(std::string_view name) override {
+        if (folder_->files.count(std::string(name))) return std::string(name);
         for (const auto& [stored, bytes] : folder_->files)
             if (stored.size() == name.size() && std::equal(stored.begin(), stored.end(), name.begin(), [](char a, char b) {
                     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
