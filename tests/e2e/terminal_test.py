@@ -583,6 +583,8 @@ class OneGamePerFolderTest(SceneTest):
         self.assertEqual(first.exit_status(), 128 + signal.SIGKILL)
         second = self.start(tag="-second")
         self.to_game_screen(second)
+        second.keys("x")
+        second.wait_row(4, "Call:")
         self.assertEqual(self.quit(second), 0)
 
 
