@@ -70,6 +70,6 @@ Next MainScreen(Game& game) {
 
 }  // namespace
 
-Next GraveyardShift(Game& game) { return MainScreen(game); }
+Next GraveyardShift(Game&) { return Next{MainScreen}; }
 
 }  // namespace zyran

@@ -82,6 +82,6 @@ Next NewUserMenu(Game& game) {
 
 }  // namespace
 
-Next HackersHaven(Game& game) { return NewUserMenu(game); }
+Next HackersHaven(Game&) { return Next{NewUserMenu}; }
 
 }  // namespace zyran

@@ -34,20 +34,21 @@ Next BusyLine(Game& game) {
     return Next{Dialer};
 }
 
-// The answering machines' rules: exactly eight characters, and a box from
-// the last two. A bad one answers at the cursor, not at row 20.
-Next VoiceBox(Game& game, std::string_view number) {
-    if (number.size() != 8) return WrongNumber(game);
+// Where a voice number goes, by the answering machines' rules: exactly
+// eight characters, and a box from the last two. A bad one answers at the
+// cursor, not at row 20.
+Next ToVoiceBox(Game& game, std::string_view number) {
+    if (number.size() != 8) return Next{WrongNumber};
     int box = VoiceBoxNumber(number);
-    if (box == 0) return WrongNumber(game);
+    if (box == 0) return Next{WrongNumber};
     game.state.boxNumber = static_cast<float>(box);
     return Next{AnswerVoiceCall};
 }
 
-Next VoiceNumber(Game& game) { return VoiceBox(game, game.state.lastNumber); }
+Next VoiceNumber(Game& game) { return ToVoiceBox(game, game.state.lastNumber); }
 
 // The Thrashers forward their old number; lastNumber (and F3) keep it.
-Next ForwardedToThrashers(Game& game) { return VoiceBox(game, "222-6010"); }
+Next ForwardedToThrashers(Game& game) { return ToVoiceBox(game, "222-6010"); }
 
 Next Unlisted(Game& game) {
     Console& con = game.console;
@@ -64,7 +65,7 @@ Next Unlisted(Game& game) {
         con.PrintLine("A woman says: `Whaya want ya stoopid kids!' and hangs up.");
         return Next{Dialer};
     }
-    return WrongNumber(game);
+    return Next{WrongNumber};
 }
 
 enum class Match { Whole, Prefix };

@@ -71,7 +71,7 @@ Next StartUp(Game& game) {
         answer = UpperKey(con);
     } while (answer != 'Y' && answer != 'N');
     game.state.ansiEnabled = answer == 'Y';
-    return TitleScreen(game);
+    return Next{TitleScreen};
 }
 
 Next AfterLoading(Game& game) {

@@ -69,11 +69,11 @@ Next RcpCall(Game& game) {
         return Next{Dialer};
     }
     switch (*code) {
-        case kInformationCode: return TapedMessage(game);
+        case kInformationCode: return Next{TapedMessage};
         case kConnectCode:
             game.state.lastNumber = kLaConnection;
             return Next{NumberDirectory};
-        case kTraceCode: return TracedCall(game);
+        case kTraceCode: return Next{TracedCall};
         case kBustCode: return Next{Busted};
         default:
             con.PrintLine("A voice says: Invalid code operand");
