@@ -75,33 +75,8 @@ constexpr Reply kReplies[] = {
     {"Bbbbbbaad... bbbbbbaaaaddd..", Insert::None, "", kOnce},
     {"Hey ", Insert::Handle, ", Call my board!", kOnce},
 };
-static_assert(std::size(kReplies) <= std::tuple_size_v<decltype(ChatMemory::said)>);
+static_assert(std::size(kReplies) == kChatReplies);
 
-constexpr int kNoReply = -1;
-
-struct User {
-    std::string_view opening;
-    int sides;
-    // The reply for each roll 1..sides, as a place in kReplies.
-    std::array<int, 7> rolls;
-    // Said instead of a once-only reply that was said before (Bad Boy).
-    int fallback = kNoReply;
-};
-
-constexpr User kUsers[10] = {
-    {"Flam -- Any new codes?", 3, {0, 1, 2}},
-    {"Ill get you back!", 4, {3, 4, 5, 6}},
-    {"Quit bickering!  Flam- you get the RCP/LAC right?", 7, {7, 8, 9, 10, 11, 11, 11}},
-    {"I'm gettin' good with Cosmos, Killer.", 4, {12, 13, 14, 15}, 15},
-    {"I'm the Hulkster!", 4, {16, 17, 18, 19}},
-    {"Dog -- Yeah! 570924168 (RCP)", 4, {20, 21, 22, 23}},
-    {"Call my VMS box and use the password `tidepool'.", 4, {24, 25, 26, 27}},
-    {"I'll strangle you back!", 4, {28, 29, 30, 31}},
-    {">kiss< >kiss< boyz.", 5, {32, 32, 33, 34, 35}},
-    {"Call me! 855-6711.", 4, {36, 37, 38, 39}},
-};
-
-int Draw(Console& con, int n) { return static_cast<int>(con.RandomFraction() * n); }
 
 void Say(Game& game, int user, int index) {
     Console& con = game.console;
@@ -114,8 +89,8 @@ void Say(Game& game, int user, int index) {
     switch (reply.insert) {
         case Insert::None: break;
         case Insert::Handle: con.PrintText(chat.playerHandle); break;
-        case Insert::Degrees: con.PrintNumber(90 + Draw(con, 10), false); break;
-        case Insert::Station: con.PrintNumber(93 + Draw(con, 15), false); break;
+        case Insert::Degrees: con.PrintNumber(90 + con.RandomPick(10), false); break;
+        case Insert::Station: con.PrintNumber(93 + con.RandomPick(15), false); break;
     }
     con.PrintLine(reply.after);
 }
@@ -125,11 +100,11 @@ void Say(Game& game, int user, int index) {
 void ChatTurn(Game& game, int user) {
     Console& con = game.console;
     ChatMemory& chat = game.state.chat;
-    const User& who = kUsers[user - 1];
+    const ChatUser& who = kChatUsers[user - 1];
     if (con.RandomFraction() > 0.9) return;
     PauseCounts(con, static_cast<long>(con.RandomFraction() * 5000 + 3000));
     if (!chat.hasSpoken[user]) {
-        if (Draw(con, 3) != 1) return;
+        if (con.RandomPick(3) != 1) return;
         con.PrintText(game.state.chatHandles[user]);
         chat.hasSpoken[user] = true;
         con.PrintLine(who.opening);
@@ -137,9 +112,9 @@ void ChatTurn(Game& game, int user) {
     }
     if (con.RandomFraction() > 0.3) return;
     PauseCounts(con, static_cast<long>(con.RandomFraction() * 4500 + 2000));
-    int index = who.rolls[Draw(con, who.sides)];
+    int index = who.rolls[con.RandomPick(who.sides)];
     if (kReplies[index].once && chat.said[index]) {
-        if (who.fallback == kNoReply) return;
+        if (who.fallback == ChatUser::kNoReply) return;
         index = who.fallback;
     }
     Say(game, user, index);

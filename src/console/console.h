@@ -53,6 +53,9 @@ public:
     std::string TimeText();
     void SeedRandom(double seed);
     double RandomFraction();
+    // A random whole number 0..n-1: always the whole part of the fraction
+    // times n, so a test's chosen fraction picks as the game would.
+    int RandomPick(int n) { return static_cast<int>(RandomFraction() * n); }
 
     // Music strings; fragments name the texts that X commands play.
     void PlayMusic(std::string_view text, const FragmentLookup& fragments = nullptr);

@@ -53,7 +53,7 @@ Next ForwardedToThrashers(Game& game) { return ToVoiceBox(game, "222-6010"); }
 Next Unlisted(Game& game) {
     Console& con = game.console;
     con.MoveCursor(20, 1);
-    int k = static_cast<int>(con.RandomFraction() * 5);
+    int k = con.RandomPick(5);
     if (k == 3) {
         con.SetColors(kLightGreen, kBlack);
         con.PrintLine("A man says: `Who be dis on de fone?`");

@@ -1,5 +1,6 @@
 #include "exchange/startup.h"
 
+#include "chat/chatter.h"
 #include "console/colors.h"
 #include "exchange/dialer.h"
 #include "exchange/instructions.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr char kVersion[] = "version Beta 1.2";
 // More saved sessions than this and the black sedan comes.
 constexpr float kSessionLimit = 9;
-
-constexpr const char* kChatHandles[] = {
-    "Killer: ", "Gran Prix: ", "Top*Dog: ", "Bad Boy: ", "Hulkster: ",
-    "Flamingo: ", "Rykker: ", "Trickster: ", "Missy: ", "Wabbit: ",
-};
 
 char UpperKey(Console& con) { return UpperCase(con.ReadKey(1))[0]; }
 
@@ -55,7 +51,7 @@ Next TitleScreen(Game& game) {
 
 Next StartUp(Game& game) {
     Console& con = game.console;
-    for (int i = 1; i <= 10; ++i) game.state.chatHandles[i] = kChatHandles[i - 1];
+    for (int i = 1; i <= 10; ++i) game.state.chatHandles[i] = std::string(kChatUsers[i - 1].handle);
     con.HideKeyLine();
     con.SetWidth(80);
     con.ClearScreen();

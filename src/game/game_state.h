@@ -7,6 +7,9 @@
 
 namespace zyran {
 
+// How many replies CompuChat's users have between them.
+inline constexpr size_t kChatReplies = 40;
+
 // What CompuChat remembers for the run (a game has at most one session).
 struct ChatMemory {
     std::string playerHandle;
@@ -16,7 +19,7 @@ struct ChatMemory {
     bool loggedOffWarned = false;
     std::array<bool, 11> hasSpoken{};  // users 1..10
     // One flag for each reply of the chatter's table, set once said.
-    std::array<bool, 48> said{};
+    std::array<bool, kChatReplies> said{};
 };
 
 struct GameState {

@@ -24,8 +24,6 @@ constexpr BoxMessage kBoxMessages[5] = {
 
 constexpr int kPlayersBox = 22;
 
-int Draw(Console& con, int n) { return static_cast<int>(con.RandomFraction() * n); }
-
 }  // namespace
 
 std::string PlayerBoxGreeting(Game& game) {
@@ -37,7 +35,7 @@ void CheckBox(Game& game) {
     Console& con = game.console;
     con.PrintLine();
     con.PrintText("You check your VMS box... ");
-    int chance = Draw(con, 51);
+    int chance = con.RandomPick(51);
     if (game.state.boxCode == kBoxRead && chance >= 5) {
         con.PrintLine("it's empty.");
         con.PrintLine();
@@ -47,7 +45,7 @@ void CheckBox(Game& game) {
     con.PrintLine();
     game.state.boxCode = kBoxRead;
     con.SetColors(kBrightWhite, kBlack);
-    const BoxMessage& message = kBoxMessages[Draw(con, 5)];
+    const BoxMessage& message = kBoxMessages[con.RandomPick(5)];
     con.PrintLine(message.line1);
     if (message.line2) con.PrintLine(message.line2);
     con.SetColors(kLightGreen, kBlack);
@@ -64,7 +62,7 @@ Next EnterSecurityCode(Game& game) {
     con.PrintLine(con.ReadKey(4));
     con.PrintLine();
     // Any four keys will do; at the empty box luck decides, 1 in 10.
-    if (game.state.boxNumber == kPlayersBox && Draw(con, 10) == 4) return Next{CaptureBox};
+    if (game.state.boxNumber == kPlayersBox && con.RandomPick(10) == 4) return Next{CaptureBox};
     con.MoveCursor(20, 20);
     con.SetColors(kRed, kBrightWhite);
     con.PrintLine("Illegal Security Code!");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -20,10 +21,10 @@ TEST_F(GraveyardShiftTest, TheMainScreenAndItsBlinkingChoice) {
     EXPECT_FALSE(Call("490-2166", "x9\r"));
     EXPECT_EQ(Rows(3, 5), "\n\n");
     EXPECT_EQ(Rows(6, 10), kMainScreen);
-    EXPECT_EQ(Colors(6, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(6, 1), (Colours{kYellow, kBlack}));
     EXPECT_EQ(Row(15), "         Choice:");
-    EXPECT_EQ(Colors(15, 10), (std::pair{30, 0}));
-    EXPECT_EQ(Colors(15, 16), (std::pair{30, 0}));
+    EXPECT_EQ(Colors(15, 10), (Colours{Blink(kYellow), kBlack}));
+    EXPECT_EQ(Colors(15, 16), (Colours{Blink(kYellow), kBlack}));
     EXPECT_EQ(Rows(16, 24), std::string(8, '\n'));
     // After the prompt the game is back in steady yellow.
     EXPECT_EQ(con.screen().Foreground(), 14);
@@ -49,7 +50,7 @@ TEST_F(GraveyardShiftTest, EachGraveReadsAsStored) {
         EXPECT_EQ(Rows(3, 4), "\n You can only read the first nine messages.") << n;
         EXPECT_EQ(Row(6), "Message # " + std::to_string(n)) << n;
         EXPECT_EQ(Row(10), kGraves[n - 1]) << n;
-        EXPECT_EQ(Colors(10, 1), (std::pair{14, 0})) << n;
+        EXPECT_EQ(Colors(10, 1), (Colours{kYellow, kBlack})) << n;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -28,8 +29,8 @@ TEST_F(HackersHavenTest, TheNewUserMenuIgnoresOtherKeysWithoutASign) {
     EXPECT_EQ(Rows(4, 9), kNewUserMenu);
     EXPECT_EQ(Row(3), "");
     EXPECT_EQ(Rows(10, 24), std::string(14, '\n'));
-    EXPECT_EQ(Colors(4, 10), (std::pair{14, 0}));
-    EXPECT_EQ(Colors(9, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(4, 10), (Colours{kYellow, kBlack}));
+    EXPECT_EQ(Colors(9, 1), (Colours{kYellow, kBlack}));
 }
 
 TEST_F(HackersHavenTest, TheCategoryMenuStandsBelowTheNewUserMenuTheFirstTime) {
@@ -74,7 +75,7 @@ TEST_F(HackersHavenTest, EachCategoryShowsItsTitleAndFiveMessages) {
     for (const CategoryCase& c : kCategories) {
         EXPECT_FALSE(Call("812-6454", std::string("r") + c.key)) << c.key;
         EXPECT_EQ(Rows(3, 9), c.rows) << c.key;
-        EXPECT_EQ(Colors(3, 1), (std::pair{14, 0})) << c.key;
+        EXPECT_EQ(Colors(3, 1), (Colours{kYellow, kBlack})) << c.key;
         EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34) << c.key;
         EXPECT_EQ(Row(10), "") << c.key;
     }
@@ -84,7 +85,7 @@ TEST_F(HackersHavenTest, AfterACategoryTheMenuStandsAloneOnACleanScreen) {
     EXPECT_FALSE(Call("812-6454", "r2 "));
     EXPECT_EQ(Rows(3, 9), std::string(6, '\n'));
     EXPECT_EQ(Rows(10, 13), kCategoryMenu);
-    EXPECT_EQ(Colors(10, 10), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(10, 10), (Colours{kYellow, kBlack}));
     EXPECT_EQ(Row(23), "");
 }
 
@@ -100,7 +101,7 @@ TEST_F(HackersHavenTest, LogoutClicksBelowTheMenuAndTheDialerComesBack) {
     EXPECT_FALSE(Call("812-6454", "l"));
     EXPECT_EQ(Row(9), "Which:");
     EXPECT_EQ(Row(10), " -) Click (-");
-    EXPECT_EQ(Colors(10, 2), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(10, 2), (Colours{kRed, kBlack}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     headless.Type(" ");
     EXPECT_FALSE(Run(Next{Dialer}));

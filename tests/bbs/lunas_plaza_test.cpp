@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/colors.h"
 #include "exchange/startup.h"
 #include "support/headless_game.h"
 
@@ -24,8 +25,8 @@ TEST_F(LunasPlazaTest, TheFirstCallShowsTheBreakInAndLocksTheDoor) {
                                        "   (Luna Breaks Into Chat)\n"
                                        "\n") +
                                kFirstLine + "\n" + kSecondLine + "\n\n -) Click (-");
-    EXPECT_EQ(Colors(6, 1), (std::pair{14, 0}));
-    EXPECT_EQ(Colors(10, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(6, 1), (Colours{kYellow, kBlack}));
+    EXPECT_EQ(Colors(10, 1), (Colours{kYellow, kBlack}));
     EXPECT_EQ(game.state.lunaFlag, 8);
     EXPECT_EQ(headless.tones().size() - tones, 4u);  // the Luna tune
 }
@@ -55,7 +56,7 @@ TEST_F(LunasPlazaTest, LaterCallsAreLockedOut) {
     double before = headless.Now();
     EXPECT_FALSE(Call("261-6512"));
     EXPECT_EQ(Rows(6, 9), "\nLuna has locked you out!\n\n -) Click (-");
-    EXPECT_EQ(Colors(7, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(7, 1), (Colours{kYellow, kBlack}));
     EXPECT_DOUBLE_EQ(headless.Now(), before);
     EXPECT_TRUE(headless.tones().empty());
 }

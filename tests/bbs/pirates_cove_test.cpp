@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "console/colors.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -28,7 +29,7 @@ TEST_F(PiratesCoveTest, TheAccessPromptStandsAloneOnAWholeClearScreen) {
     con.HideKeyLine();  // as the start-up leaves it
     EXPECT_FALSE(Call("263-1100", "red"));
     EXPECT_EQ(Row(6), "         Enter Pirate's Cove access ID:red");
-    EXPECT_EQ(Colors(6, 10), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(6, 10), (Colours{kYellow, kBlack}));
     // The status line of the game screen is gone, and stays gone.
     for (int row : {1, 2, 3, 4, 5, 7, 25}) EXPECT_EQ(Row(row), "") << row;
 }
@@ -52,7 +53,7 @@ TEST_F(PiratesCoveTest, BothIdsInAnyCaseAndNothingElse) {
             EXPECT_EQ(Row(3), "Login Accepted.") << c.id;
             EXPECT_EQ(Rows(4, 7), kSpecialMessage) << c.id;
             EXPECT_EQ(Rows(10, 13), kMenu) << c.id;
-            EXPECT_EQ(Colors(11, 2), (std::pair{14, 0})) << c.id;
+            EXPECT_EQ(Colors(11, 2), (Colours{kYellow, kBlack})) << c.id;
             EXPECT_EQ(Shown().CursorRow(), 20) << c.id;
             EXPECT_EQ(Shown().CursorCol(), 10) << c.id;
             EXPECT_EQ(headless.tones().size() - tones, 5u) << c.id;  // the connect tune

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bbs/cosmos.h"
+#include "console/colors.h"
 #include "bbs/rock_a_long.h"
 #include "support/headless_game.h"
 
@@ -21,7 +22,7 @@ TEST_F(SmallBoardsTest, RockALongTurnsEveryPasswordAway) {
         EXPECT_EQ(Row(14), Trimmed("         Password ---> " + std::string(password))) << password;
         EXPECT_EQ(Row(20), "         You ain't no C00L D00D!") << password;
         EXPECT_EQ(Row(22), " -) Click (-") << password;
-        EXPECT_EQ(Colors(20, 10), (std::pair{14, 0})) << password;
+        EXPECT_EQ(Colors(20, 10), (Colours{kYellow, kBlack})) << password;
         // The viewport was cleared: the Call: line is gone.
         EXPECT_EQ(Row(3), "") << password;
         EXPECT_EQ(Row(5), "") << password;
@@ -43,7 +44,7 @@ TEST_F(SmallBoardsTest, CosmosAsksBelowTheDialedNumberAndHangsUpWhateverHappens)
         EXPECT_FALSE(Call("412-5696", std::string(c.password) + "\r" + (c.opens ? "4910\r" : ""))) << c.password;
         EXPECT_EQ(Row(4), "Call:  412-5696") << c.password;
         EXPECT_EQ(Row(6), Trimmed(">" + std::string(c.password))) << c.password;
-        EXPECT_EQ(Colors(6, 1), (std::pair{14, 0})) << c.password;
+        EXPECT_EQ(Colors(6, 1), (Colours{kYellow, kBlack})) << c.password;
         if (c.opens) {
             EXPECT_EQ(Row(7), "Cosmos Number Check/Code:4910") << c.password;
             EXPECT_EQ(Row(9), " -) Click (-") << c.password;

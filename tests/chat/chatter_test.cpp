@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "console/colors.h"
 #include "support/chat_handles.h"
 #include "support/headless_game.h"
 
@@ -187,7 +188,7 @@ TEST_F(ChatterTest, TheNumbersKeepTheirBlanksAndTheLinesTheirMarkupCharacters) {
     EXPECT_EQ(Turn(9, {0.5, 0.0, 0.34}), "");
     game.state.chat.hasSpoken[9] = false;
     EXPECT_EQ(Turn(9, {0.5, 0.0, 0.34}), "Missy: >kiss< >kiss< boyz.");
-    EXPECT_EQ(Colors(3, 8), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(3, 8), (Colours{kYellow, kBlack}));
 }
 
 // 3000 + r x 5000 counts before anything, 2000 + r x 4500 before a reply;

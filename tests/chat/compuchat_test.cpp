@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/colors.h"
 #include "console/music_player.h"
 #include "exchange/startup.h"
 #include "game/save_file.h"
@@ -33,7 +34,7 @@ TEST_F(CompuChatTest, TheWelcomeAndThePasswordPrompt) {
     EXPECT_FALSE(Call("748-2428", "free"));
     EXPECT_EQ(Row(4), "Welcome to Compu-Chat.");
     EXPECT_EQ(Row(10), "Enter account password:free");
-    EXPECT_EQ(Colors(4, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(4, 1), (Colours{kYellow, kBlack}));
     EXPECT_EQ(Row(6), "");  // the Call: line was cleared away
 }
 
@@ -171,7 +172,7 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
     int timeRow = RowOf("Time is up...");
     ASSERT_NE(timeRow, 0);
     EXPECT_EQ(Row(timeRow + 2).substr(0, 12), " -) Click (-");
-    EXPECT_EQ(Colors(timeRow, 1), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(timeRow, 1), (Colours{kRed, kBlack}));
     EXPECT_EQ(Row(timeRow - 1), "");
     for (const std::string& line : lines) EXPECT_EQ(line.find("ZERO:"), std::string::npos);
     ASSERT_TRUE(warningShown.has_value());
@@ -215,7 +216,7 @@ TEST_F(CompuChatTest, TheLogInLineAndTheFirstLinesOfTalk) {
     for (const std::string& line : ShownLines()) {
         bool known = line.rfind("** ACE Logging In at 09:00:1", 0) == 0 || line.rfind(" ** ", 0) == 0 ||
                      line == "Time is up..." || line.rfind(" -) Click (-", 0) == 0;
-        for (const char* handle : testing::kChatHandles) known = known || line.rfind(handle, 0) == 0;
+        for (const ChatUser& user : kChatUsers) known = known || line.rfind(user.handle, 0) == 0;
         EXPECT_TRUE(known) << line;
     }
 }

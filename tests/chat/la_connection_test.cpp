@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/colors.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
 
@@ -36,7 +37,7 @@ TEST_F(LaConnectionTest, TheGreetingWithTheTimeAndDate) {
               "It is 15:04:05 on 03-14-1994\n"
               "\n"
               "The system is empty.\n");
-    EXPECT_EQ(Colors(4, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(4, 1), (Colours{kYellow, kBlack}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     // The status line went with the banner's whole-screen clear.
     EXPECT_EQ(Row(2), "");
@@ -48,7 +49,7 @@ TEST_F(LaConnectionTest, TheGreetingWithTheTimeAndDate) {
 TEST_F(LaConnectionTest, TheCommandLoopOpensWithItsHint) {
     EXPECT_FALSE(Connect(""));
     EXPECT_EQ(Rows(3, 5), "\n /h for help.\n");
-    EXPECT_EQ(Colors(4, 2), (std::pair{10, 0}));
+    EXPECT_EQ(Colors(4, 2), (Colours{kLightGreen, kBlack}));
     EXPECT_EQ(Shown().CursorRow(), 5);
 }
 
@@ -149,7 +150,7 @@ TEST_F(LaConnectionTest, CommandsAsTyped) {
         int rows = static_cast<int>(std::count(c.rows, c.rows + std::strlen(c.rows), '\n'));
         EXPECT_EQ(Rows(5, 5 + rows), c.rows) << c.typed;
         EXPECT_EQ(Row(6 + rows), "") << c.typed;
-        EXPECT_EQ(Colors(6, 1), (std::pair{10, 0})) << c.typed;
+        EXPECT_EQ(Colors(6, 1), (Colours{kLightGreen, kBlack})) << c.typed;
     }
 }
 
@@ -208,7 +209,7 @@ TEST_F(LaConnectionTest, GoodbyeHangsUp) {
         EXPECT_FALSE(Connect(std::string(typed) + "\r")) << typed;
         EXPECT_EQ(Row(6), "") << typed;
         EXPECT_EQ(Row(7), " -) Click (-") << typed;
-        EXPECT_EQ(Colors(7, 2), (std::pair{4, 0})) << typed;
+        EXPECT_EQ(Colors(7, 2), (Colours{kRed, kBlack})) << typed;
         EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34) << typed;
     }
 }
@@ -258,14 +259,14 @@ TEST_F(LaConnectionTest, TheTitleArtWithAnsiGraphics) {
     // The key after the art leads to the greeting, in yellow.
     EXPECT_FALSE(Call(kRcpConnect, "k"));
     EXPECT_EQ(Row(4), "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA");
-    EXPECT_EQ(Colors(4, 1), (std::pair{14, 0}));
+    EXPECT_EQ(Colors(4, 1), (Colours{kYellow, kBlack}));
 }
 
 TEST_F(LaConnectionTest, AMissingTitleFileGoesStraightToTheGreetingInLightGreen) {
     game.state.ansiEnabled = true;
     EXPECT_FALSE(Call(kRcpConnect));
     EXPECT_EQ(Row(4), "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA");
-    EXPECT_EQ(Colors(4, 1), (std::pair{10, 0}));
+    EXPECT_EQ(Colors(4, 1), (Colours{kLightGreen, kBlack}));
     // The status line stays: no whole-screen clear came.
     EXPECT_EQ(Row(2), "         ZYRAN-47 by Tobin Marsk of Quorbyte Games");
 }

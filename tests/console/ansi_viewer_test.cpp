@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "console/colors.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "frontend/posix_storage.h"
@@ -43,15 +44,15 @@ TEST(AnsiViewer, ZeroOrMissingParametersMeanTheDefault) {
 TEST(AnsiViewer, ColoursWorkOnThePcAttribute) {
     Screen s;
     RenderAnsi(s, "\x1b[31ma\x1b[1;44mb\x1b[5mc\x1b[0md\x1b[7me\x1b[0;1;7mf\x1b[0;8mg\x1b[38;5;200mh");
-    EXPECT_EQ(s.At(1, 1), (Cell{'a', 4, 0}));
-    EXPECT_EQ(s.At(1, 2), (Cell{'b', 12, 1}));
-    EXPECT_EQ(s.At(1, 3), (Cell{'c', 28, 1}));
-    EXPECT_EQ(s.At(1, 4), (Cell{'d', 7, 0}));
-    EXPECT_EQ(s.At(1, 5), (Cell{'e', 0, 7}));
-    EXPECT_EQ(s.At(1, 6), (Cell{'f', 8, 7}));
-    EXPECT_EQ(s.At(1, 7), (Cell{'g', 0, 0}));
+    EXPECT_EQ(s.At(1, 1), (Cell{'a', kRed, kBlack}));
+    EXPECT_EQ(s.At(1, 2), (Cell{'b', kLightRed, kBlue}));
+    EXPECT_EQ(s.At(1, 3), (Cell{'c', Blink(kLightRed), kBlue}));
+    EXPECT_EQ(s.At(1, 4), (Cell{'d', kWhite, kBlack}));
+    EXPECT_EQ(s.At(1, 5), (Cell{'e', kBlack, kWhite}));
+    EXPECT_EQ(s.At(1, 6), (Cell{'f', kDarkGrey, kWhite}));
+    EXPECT_EQ(s.At(1, 7), (Cell{'g', kBlack, kBlack}));
     // Of a 256-colour sequence only the 5 means something to ANSI.SYS: blink.
-    EXPECT_EQ(s.At(1, 8), (Cell{'h', 16, 0}));
+    EXPECT_EQ(s.At(1, 8), (Cell{'h', Blink(kBlack), kBlack}));
 }
 
 TEST(AnsiViewer, EraseUsesTheArtsColour) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/colors.h"
+
 namespace zyran {
 namespace {
 
@@ -31,7 +33,7 @@ TEST(Screen, ScrolledInRowTakesTheCurrentColours) {
     s.SetColors(4, 1);
     s.MoveCursor(24, 1);
     s.NewLine();
-    EXPECT_EQ(s.At(24, 40), (Cell{' ', 4, 1}));
+    EXPECT_EQ(s.At(24, 40), (Cell{' ', kRed, kBlue}));
 }
 
 TEST(Screen, AFullRowAndItsLineEndTakeOneRow) {
@@ -52,7 +54,7 @@ TEST(Screen, ColoursKeepBlinkAndShowBackgroundModEight) {
     Screen s;
     s.SetColors(20, 15);
     Print(s, "a");
-    EXPECT_EQ(s.At(1, 1), (Cell{'a', 20, 7}));
+    EXPECT_EQ(s.At(1, 1), (Cell{'a', Blink(kRed), kWhite}));
     s.SetColors(0, 14);
     EXPECT_EQ(s.Background(), 6);
 }

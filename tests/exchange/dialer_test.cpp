@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "console/colors.h"
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 
@@ -21,13 +22,13 @@ TEST_F(DialerTest, GameScreenHasTheStatusLineAndPressAnyKey) {
     EXPECT_FALSE(Play());
     EXPECT_EQ(Row(1), "");
     EXPECT_EQ(Row(2), "         ZYRAN-47 by Tobin Marsk of Quorbyte Games");
-    EXPECT_EQ(Colors(2, 10), (std::pair{14, 0}));
-    EXPECT_EQ(Colors(2, 18), (std::pair{7, 0}));
-    EXPECT_EQ(Colors(2, 23), (std::pair{4, 0}));
-    EXPECT_EQ(Colors(2, 34), (std::pair{7, 0}));
-    EXPECT_EQ(Colors(2, 38), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(2, 10), (Colours{kYellow, kBlack}));
+    EXPECT_EQ(Colors(2, 18), (Colours{kWhite, kBlack}));
+    EXPECT_EQ(Colors(2, 23), (Colours{kRed, kBlack}));
+    EXPECT_EQ(Colors(2, 34), (Colours{kWhite, kBlack}));
+    EXPECT_EQ(Colors(2, 38), (Colours{kRed, kBlack}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
-    EXPECT_EQ(Colors(23, 34), (std::pair{0, 3}));
+    EXPECT_EQ(Colors(23, 34), (Colours{kBlack, kCyan}));
     EXPECT_EQ(con.screen().ViewTop(), 3);
     EXPECT_EQ(con.screen().ViewBottom(), 24);
 }
@@ -36,7 +37,7 @@ TEST_F(DialerTest, TheEntryIsEchoedInRedAfterCall) {
     headless.Type(" 555-12");
     EXPECT_FALSE(Play());
     EXPECT_EQ(Row(4), "Call:  555-12");
-    EXPECT_EQ(Colors(4, 8), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(4, 8), (Colours{kRed, kBlack}));
     EXPECT_EQ(Row(23), "");  // the viewport was cleared for the entry
     EXPECT_EQ(Row(2).substr(9, 8), "ZYRAN-47");
 }
@@ -45,7 +46,7 @@ TEST_F(DialerTest, EnterAloneAsksForTheSummaryKey) {
     Dial("");
     EXPECT_FALSE(Play());
     EXPECT_EQ(Row(20), "[F1] for command summary!");
-    EXPECT_EQ(Colors(20, 1), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(20, 1), (Colours{kRed, kBlack}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     EXPECT_EQ(game.state.lastNumber, "");
 }
@@ -55,7 +56,7 @@ TEST_F(DialerTest, RefusedFormsBlinkInBrightWhite) {
         Dial(entry);
         EXPECT_FALSE(Play()) << entry;
         EXPECT_EQ(Row(6), "Invalid number. Use format ###-####") << entry;
-        EXPECT_EQ(Colors(6, 1), (std::pair{31, 0})) << entry;
+        EXPECT_EQ(Colors(6, 1), (Colours{Blink(kBrightWhite), kBlack})) << entry;
         EXPECT_EQ(Row(20), "") << entry;
     }
 }
@@ -73,11 +74,11 @@ TEST_F(DialerTest, HelpInAnyCaseShowsTheSummaryThenTheNextPass) {
     headless.Type(" help\r");
     EXPECT_FALSE(Play());
     EXPECT_EQ(Row(4), "   Command Summary:");
-    EXPECT_EQ(Colors(4, 4), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(4, 4), (Colours{kRed, kBlack}));
     EXPECT_EQ(Row(6), "         [F1] at the Call: prompt to view this summary.");
     EXPECT_EQ(Row(13), "         be shown in green. Read ZYRANDOC.COM for more.");
-    EXPECT_EQ(Colors(13, 22), (std::pair{10, 0}));
-    EXPECT_EQ(Colors(13, 36), (std::pair{20, 0}));
+    EXPECT_EQ(Colors(13, 22), (Colours{kLightGreen, kBlack}));
+    EXPECT_EQ(Colors(13, 36), (Colours{Blink(kRed), kBlack}));
     EXPECT_EQ(Row(15), "              Press any key:");
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 0);
     headless.Type("x");
@@ -143,7 +144,7 @@ TEST_F(DialerTest, QuitInAnyCaseSavesAndEnds) {
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), "\"03-14-1994\"\r\n0\r\n0\r\n1\r\n\"Welcome: MAILBOX 21\"\r\n\"||||\"\r\n");
     EXPECT_EQ(Row(4), "         Thanks for playing! Your game is saved as ZYRAN47.DAT");
     EXPECT_EQ(Row(5), "         Delete that file to start a new game.");
-    EXPECT_EQ(Colors(4, 10), (std::pair{7, 0}));
+    EXPECT_EQ(Colors(4, 10), (Colours{kWhite, kBlack}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     EXPECT_EQ(Row(2).substr(9, 8), "ZYRAN-47");  // the status line stays
     EXPECT_FALSE(headless.KeysLeft());

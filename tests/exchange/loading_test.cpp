@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "exchange/dialer.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
@@ -20,7 +21,7 @@ TEST_F(LoadingTest, AMissingFileIsCreatedWithTwoMessagesThenReadBack) {
     // moment the file takes to write.
     EXPECT_EQ(ModelRow(2), "Data file (ZYRAN47.DAT) not found!");
     EXPECT_EQ(ModelRow(3), "A new one is being created...");
-    EXPECT_EQ(ModelColors(2, 1), (std::pair{0, 7}));
+    EXPECT_EQ(ModelColors(2, 1), (Colours{kBlack, kWhite}));
     EXPECT_EQ(dir.Read("ZYRAN47.DAT"), kNewSaveFile);
     // The values went only to the file.
     EXPECT_EQ(game.state.boxCode, "");
@@ -37,8 +38,8 @@ TEST_F(LoadingTest, LoadingLineStaysOnRowTwoAfterTheLoad) {
     Next next = LoadingStep(game);
     WaitForAKey();
     EXPECT_EQ(Row(2), "Loading Data...");
-    EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));
-    EXPECT_EQ(Colors(3, 79), (std::pair{0, 7}));
+    EXPECT_EQ(Colors(2, 1), (Colours{kBlack, kWhite}));
+    EXPECT_EQ(Colors(3, 79), (Colours{kBlack, kWhite}));
     EXPECT_EQ(Shown().CursorRow(), 3);
     EXPECT_NE(next.entry, nullptr);
 }

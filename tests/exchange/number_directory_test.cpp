@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "exchange/dialer.h"
 #include "support/headless_game.h"
 
@@ -14,7 +15,7 @@ TEST_F(DirectoryTest, TheBusyLineAnswersInBrightWhiteBelowTheEntry) {
     EXPECT_FALSE(Call("446-4001"));
     EXPECT_EQ(Row(5), "");
     EXPECT_EQ(Row(6), "duh.. its busy.");
-    EXPECT_EQ(Colors(6, 1), (std::pair{15, 0}));
+    EXPECT_EQ(Colors(6, 1), (Colours{kBrightWhite, kBlack}));
 }
 
 struct BoxCase {
@@ -35,7 +36,7 @@ TEST_F(DirectoryTest, BadVoiceNumbersAnswerTheWrongNumberAtTheCursor) {
     for (const char* entry : {"222-6022", "222-60-1", "222-60123"}) {
         EXPECT_FALSE(Call(entry)) << entry;
         EXPECT_EQ(Row(6), "Da doo dee.. You dialed a wrong number.") << entry;
-        EXPECT_EQ(Colors(6, 1), (std::pair{15, 0})) << entry;
+        EXPECT_EQ(Colors(6, 1), (Colours{kBrightWhite, kBlack})) << entry;
         EXPECT_EQ(Row(20), "") << entry;
     }
 }

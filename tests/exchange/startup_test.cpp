@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "console/colors.h"
 #include "console/music_player.h"
 #include "game/endings.h"
 #include "support/file_size_limit.h"
@@ -26,9 +27,9 @@ TEST_F(StartUpTest, TheAnsiQuestionRepeatsUntilYOrN) {
     headless.Type("q");
     EXPECT_FALSE(Start());
     EXPECT_EQ(ColumnOf(10, "Do you want ANSI graphics?"), 10);
-    EXPECT_EQ(Colors(10, 10), (std::pair{4, 7}));
-    EXPECT_EQ(Colors(1, 1), (std::pair{4, 7}));
-    EXPECT_EQ(Colors(25, 80), (std::pair{4, 7}));
+    EXPECT_EQ(Colors(10, 10), (Colours{kRed, kWhite}));
+    EXPECT_EQ(Colors(1, 1), (Colours{kRed, kWhite}));
+    EXPECT_EQ(Colors(25, 80), (Colours{kRed, kWhite}));
     EXPECT_TRUE(headless.tones().empty());
     EXPECT_FALSE(game.state.chatHandles[1].empty());
     EXPECT_EQ(game.state.chatHandles[10], "Wabbit: ");
@@ -70,7 +71,7 @@ TEST_F(StartUpTest, AFirstRunCreatesTheFileAndShowsNeverAndNoSessions) {
     EXPECT_EQ(Row(2), "Loading Data...");
     EXPECT_EQ(Row(3), "");
     EXPECT_EQ(Row(20), std::string(19, ' ') + "Last Play On: Never   Sessions So Far: 0");
-    EXPECT_EQ(Colors(20, 20), (std::pair{0, 7}));
+    EXPECT_EQ(Colors(20, 20), (Colours{kBlack, kWhite}));
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     headless.Type(" ");
     EXPECT_FALSE(Run(Next{WelcomeScreen}));
@@ -92,7 +93,7 @@ TEST_F(StartUpTest, TheWelcomeScreenCountsTheSessionAndAsksAgainOnOtherKeys) {
     EXPECT_EQ(game.state.sessionCount, 10);
     EXPECT_EQ(Row(4), "Welcome to ZYRAN-47 version Beta 1.2");
     EXPECT_EQ(Row(8), "Do you need brief instuctions?");
-    EXPECT_EQ(Colors(8, 1), (std::pair{0, 7}));
+    EXPECT_EQ(Colors(8, 1), (Colours{kBlack, kWhite}));
     EXPECT_EQ(Shown().CursorRow(), 9);
     EXPECT_EQ(Row(9), "");
     EXPECT_EQ(Row(20), "");
@@ -107,7 +108,7 @@ TEST_F(StartUpTest, ASavedCountOfTenGetsTheBlackSedan) {
     EXPECT_FALSE(Start());
     EXPECT_EQ(Row(12), "A black sedan pulls up to your house and you are taken off to a Youth");
     EXPECT_EQ(Row(13), "Detention Center! You lose!");
-    EXPECT_EQ(Colors(12, 1), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(12, 1), (Colours{kRed, kBlack}));
     EXPECT_EQ(Row(20), "");
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
     // Opening tune, then the sedan's ten notes.
@@ -135,7 +136,7 @@ TEST_F(StartUpTest, TheTitleArtIsShownWhenAskedForAndItsColoursAreNotTheGames) {
     EXPECT_FALSE(Start());
     EXPECT_TRUE(game.state.ansiEnabled);
     EXPECT_EQ(ColumnOf(5, "ART"), 10);
-    EXPECT_EQ(Colors(5, 10), (std::pair{14, 1}));
+    EXPECT_EQ(Colors(5, 10), (Colours{kYellow, kBlue}));
 }
 
 TEST_F(StartUpTest, AfterTheArtTheScreenClearsInTheGamesWhite) {
@@ -143,8 +144,8 @@ TEST_F(StartUpTest, AfterTheArtTheScreenClearsInTheGamesWhite) {
     headless.Type("yk");
     EXPECT_FALSE(Start());
     EXPECT_EQ(Row(1), "");
-    EXPECT_EQ(Colors(1, 1), (std::pair{4, 7}));
-    EXPECT_EQ(Colors(24, 80), (std::pair{4, 7}));
+    EXPECT_EQ(Colors(1, 1), (Colours{kRed, kWhite}));
+    EXPECT_EQ(Colors(24, 80), (Colours{kRed, kWhite}));
     EXPECT_EQ(ColumnOf(8, "ZYRAN-47"), 36);
 }
 
@@ -197,9 +198,9 @@ TEST_F(StartUpTest, InstructionsRunThreePagesAndTheSummaryUnderMusic) {
     EXPECT_EQ(row(page1, 19), "         During the game, hit [F1] to Bring up a command Summary");
     EXPECT_EQ(row(page1, 20), "                          hit [F2] to Save and Exit");
     EXPECT_EQ(row(page1, 21), std::string(79, '_'));
-    EXPECT_EQ(waits[page1].At(19, 10), (Cell{'D', 4, 7}));
-    EXPECT_EQ(waits[page1].At(3, 1), (Cell{' ', 7, 0}));
-    EXPECT_EQ(waits[page1].At(18, 1), (Cell{' ', 4, 7}));
+    EXPECT_EQ(waits[page1].At(19, 10), (Cell{'D', kRed, kWhite}));
+    EXPECT_EQ(waits[page1].At(3, 1), (Cell{' ', kWhite, kBlack}));
+    EXPECT_EQ(waits[page1].At(18, 1), (Cell{' ', kRed, kWhite}));
 
     EXPECT_EQ(row(page1, 4), "         Welcome to Zyran-47  -- We hope you enjoy it!");
     EXPECT_EQ(waits[page1].At(4, 21).fg, 4);

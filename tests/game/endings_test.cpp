@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/colors.h"
 #include "exchange/dialer.h"
 #include "game/calls.h"
 #include "support/headless_game.h"
@@ -29,7 +30,7 @@ TEST_F(EndingsTest, WinningShowsTheCountBetweenTwoBlanksAndDeletesTheSave) {
     EXPECT_TRUE(Run(Next{Won}));
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
     // The last thing, after the last key: the screen cleared in white on black.
-    EXPECT_EQ(ModelColors(10, 15), (std::pair{7, 0}));
+    EXPECT_EQ(ModelColors(10, 15), (Colours{kWhite, kBlack}));
     EXPECT_EQ(ModelRow(10), "");
     ASSERT_EQ(headless.tones().size(), 10u);  // the triumph tune
 }
@@ -40,8 +41,8 @@ TEST_F(EndingsTest, WinningScreenIsBlackOnBrown) {
     EXPECT_EQ(ColumnOf(10, "You messed around with L.A. Connection successfully."), 15);
     EXPECT_EQ(ColumnOf(12, "You deserve to be called a hacker! Good job!"), 15);
     EXPECT_EQ(Row(14), std::string(14, ' ') + "It took you  3  sessions.");
-    EXPECT_EQ(Colors(14, 15), (std::pair{0, 6}));
-    EXPECT_EQ(Colors(3, 1), (std::pair{0, 6}));
+    EXPECT_EQ(Colors(14, 15), (Colours{kBlack, kBrown}));
+    EXPECT_EQ(Colors(3, 1), (Colours{kBlack, kBrown}));
     // The status line of the game screen stays above the viewport.
     EXPECT_EQ(Row(2), "         ZYRAN-47 by Tobin Marsk of Quorbyte Games");
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
@@ -63,12 +64,12 @@ TEST_F(EndingsTest, BustedScreenIsBlackOnCyanAndTheSaveIsDeleted) {
     headless.Type(" ");
     EXPECT_FALSE(Run(Next{Busted}));
     EXPECT_EQ(Row(10), "You have been busted and lost the game! You played for  10  sessions.");
-    EXPECT_EQ(Colors(10, 1), (std::pair{0, 3}));
+    EXPECT_EQ(Colors(10, 1), (Colours{kBlack, kCyan}));
     EXPECT_EQ(headless.tones().size(), 9u);  // the busted tune
     headless.Type("  ");
     EXPECT_TRUE(Run(Next{Busted}));
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
-    EXPECT_EQ(ModelColors(12, 1), (std::pair{7, 0}));
+    EXPECT_EQ(ModelColors(12, 1), (Colours{kWhite, kBlack}));
 }
 
 TEST_F(EndingsTest, HangUpClicksInRedBelowAnEmptyRowAndGoesToTheDialer) {
@@ -78,7 +79,7 @@ TEST_F(EndingsTest, HangUpClicksInRedBelowAnEmptyRowAndGoesToTheDialer) {
     EXPECT_EQ(next.entry, &Dialer);
     EXPECT_EQ(Row(8), "");
     EXPECT_EQ(Row(9), " -) Click (-");
-    EXPECT_EQ(Colors(9, 2), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(9, 2), (Colours{kRed, kBlack}));
 }
 
 TEST_F(EndingsTest, AFailedDeletionBeepsSixTimesAndAsksUntilItWorks) {
@@ -102,7 +103,7 @@ TEST_F(EndingsTest, AFailedDeletionBeepsSixTimesAndAsksUntilItWorks) {
     EXPECT_EQ(beeps(), 12u);
     EXPECT_EQ(ColumnOf(20, "ZYRAN47.DAT cannot be found!"), 20);
     EXPECT_EQ(ColumnOf(21, "Insert the disk with that file and press any key"), 20);
-    EXPECT_EQ(Colors(21, 20), (std::pair{0, 6}));
+    EXPECT_EQ(Colors(21, 20), (Colours{kBlack, kBrown}));
     // Below the game's two rows, what the system said.
     EXPECT_EQ(ColumnOf(22, "ZYRAN47.DAT: cannot be deleted: Is a directory"), 20);
     EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "exchange/dialer.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
@@ -69,7 +70,7 @@ TEST_F(VoiceCallTest, EveryBoxAnswersWithItsTuneGreetingAndPrompt) {
             EXPECT_EQ(Row(7), "") << box.number;
         }
         EXPECT_EQ(Row(promptRow), "Hit 0 to enter security code, or type message now:") << box.number;
-        EXPECT_EQ(Colors(promptRow, 1), (std::pair{10, 0})) << box.number;
+        EXPECT_EQ(Colors(promptRow, 1), (Colours{kLightGreen, kBlack})) << box.number;
         EXPECT_EQ(Shown().CursorRow(), 16);
         EXPECT_EQ(Shown().CursorCol(), 51);
         headless.Type("\r");
@@ -79,10 +80,10 @@ TEST_F(VoiceCallTest, EveryBoxAnswersWithItsTuneGreetingAndPrompt) {
 
 TEST_F(VoiceCallTest, GreetingColoursFollowTheirMarkup) {
     EXPECT_FALSE(Call("222-6015"));
-    EXPECT_EQ(Colors(6, 1), (std::pair{10, 0}));   // "This is "
-    EXPECT_EQ(Colors(6, 9), (std::pair{14, 0}));   // Rykker
-    EXPECT_EQ(Colors(6, 15), (std::pair{10, 0}));
-    EXPECT_EQ(Colors(7, 15), (std::pair{20, 0}));  // BUG OFF
+    EXPECT_EQ(Colors(6, 1), (Colours{kLightGreen, kBlack}));   // "This is "
+    EXPECT_EQ(Colors(6, 9), (Colours{kYellow, kBlack}));   // Rykker
+    EXPECT_EQ(Colors(6, 15), (Colours{kLightGreen, kBlack}));
+    EXPECT_EQ(Colors(7, 15), (Colours{Blink(kRed), kBlack}));  // BUG OFF
 }
 
 TEST_F(VoiceCallTest, BoxTunesFollowTheConnectTuneNoteForNote) {
@@ -112,7 +113,7 @@ TEST_F(VoiceCallTest, RykkerReturnsAMessageHoldingTheCodeWord) {
         EXPECT_EQ(Row(17), "") << c.message;
         EXPECT_EQ(Row(18), c.replies ? "Rykker returns your message. 490-2166." : "") << c.message;
         if (c.replies) {
-            EXPECT_EQ(Colors(18, 1), (std::pair{15, 0}));
+            EXPECT_EQ(Colors(18, 1), (Colours{kBrightWhite, kBlack}));
         }
         EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34) << c.message;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "exchange/dialer.h"
 #include "support/headless_game.h"
 
@@ -62,11 +63,11 @@ TEST_F(LongDistanceTest, EveryCodeGetsItsAnswer) {
         switch (c.answer) {
             case Answer::Missing:
                 EXPECT_EQ(Row(6), "A voice says: Missing code operand.") << c.entry;
-                EXPECT_EQ(Colors(6, 1), (std::pair{10, 0})) << c.entry;
+                EXPECT_EQ(Colors(6, 1), (Colours{kLightGreen, kBlack})) << c.entry;
                 break;
             case Answer::Invalid:
                 EXPECT_EQ(Row(6), "A voice says: Invalid code operand") << c.entry;
-                EXPECT_EQ(Colors(6, 1), (std::pair{10, 0})) << c.entry;
+                EXPECT_EQ(Colors(6, 1), (Colours{kLightGreen, kBlack})) << c.entry;
                 break;
             case Answer::Tape:
                 EXPECT_EQ(Row(4), "A taped message says:") << c.entry;
@@ -80,7 +81,7 @@ TEST_F(LongDistanceTest, EveryCodeGetsItsAnswer) {
             case Answer::Trace:
                 EXPECT_EQ(Row(10), "         Call being traced. We know who you are.") << c.entry;
                 EXPECT_EQ(Row(11), "                   -) Click (-") << c.entry;
-                EXPECT_EQ(Colors(10, 10), (std::pair{4, 0})) << c.entry;
+                EXPECT_EQ(Colors(10, 10), (Colours{kRed, kBlack})) << c.entry;
                 EXPECT_EQ(headless.tones().size() - tones, 9u) << c.entry;
                 break;
             case Answer::Bust:
@@ -99,7 +100,7 @@ TEST_F(LongDistanceTest, TheTapedMessageInFull) {
     EXPECT_EQ(Row(7), "     Manitoba and Alberta areas. We offer HALF PRICE long distance, to");
     EXPECT_EQ(Row(8), "     anywhere in the world! When you sign up, you recieve a 9-digit code.");
     EXPECT_EQ(Row(9), "     Dial 320-0000, then the code, and then the number you are dialing.");
-    EXPECT_EQ(Colors(9, 6), (std::pair{10, 0}));
+    EXPECT_EQ(Colors(9, 6), (Colours{kLightGreen, kBlack}));
     EXPECT_EQ(Row(5), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "exchange/dialer.h"
 #include "support/headless_game.h"
 
@@ -22,7 +23,7 @@ TEST_F(VoiceMailTest, TheEmptyBoxRefusesTheCodeNineTimesInTen) {
     EXPECT_EQ(Row(17), "Enter 4 number security code (i.e. 4910):  abcd");
     EXPECT_EQ(Row(18), "");
     EXPECT_EQ(ColumnOf(20, "Illegal Security Code!"), 20);
-    EXPECT_EQ(Colors(20, 20), (std::pair{4, 7}));
+    EXPECT_EQ(Colors(20, 20), (Colours{kRed, kWhite}));
     EXPECT_EQ(game.state.boxCode, kBoxFree);
 }
 
@@ -98,14 +99,14 @@ TEST_F(VoiceMailTest, TheBoxCheckComesBeforeTheGreeting) {
         EXPECT_EQ(Row(7), "You check your VMS box... There is a message!") << c.first;
         EXPECT_EQ(Row(8), "") << c.first;
         EXPECT_EQ(Row(9), c.first);
-        EXPECT_EQ(Colors(9, 1), (std::pair{15, 0})) << c.first;
+        EXPECT_EQ(Colors(9, 1), (Colours{kBrightWhite, kBlack})) << c.first;
         int next = 10;
         if (*c.second) {
             EXPECT_EQ(Row(next++), c.second);
         }
         EXPECT_EQ(Row(next), "") << c.first;
         EXPECT_EQ(Row(next + 1), "My own box") << c.first;
-        EXPECT_EQ(Colors(next + 1, 1), (std::pair{10, 0})) << c.first;
+        EXPECT_EQ(Colors(next + 1, 1), (Colours{kLightGreen, kBlack})) << c.first;
         EXPECT_EQ(game.state.boxCode, kBoxRead);
         headless.Type("\r");
         EXPECT_FALSE(Run(Next{Dialer}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colors.h"
 #include "support/headless_game.h"
 
 namespace zyran {
@@ -14,16 +15,16 @@ TEST_F(Prompts, MarkupSwitchesColoursAndLeavesTheLastInForce) {
     PrintMarkup(con, "a~b`c{d<e>f");
     WaitForAKey();
     EXPECT_EQ(Row(5), "abcdef");
-    EXPECT_EQ(Colors(5, 1), (std::pair{7, 0}));
-    EXPECT_EQ(Colors(5, 2), (std::pair{4, 0}));
-    EXPECT_EQ(Colors(5, 3), (std::pair{7, 0}));
-    EXPECT_EQ(Colors(5, 4), (std::pair{20, 0}));
-    EXPECT_EQ(Colors(5, 5), (std::pair{14, 0}));
-    EXPECT_EQ(Colors(5, 6), (std::pair{10, 0}));
+    EXPECT_EQ(Colors(5, 1), (Colours{kWhite, kBlack}));
+    EXPECT_EQ(Colors(5, 2), (Colours{kRed, kBlack}));
+    EXPECT_EQ(Colors(5, 3), (Colours{kWhite, kBlack}));
+    EXPECT_EQ(Colors(5, 4), (Colours{Blink(kRed), kBlack}));
+    EXPECT_EQ(Colors(5, 5), (Colours{kYellow, kBlack}));
+    EXPECT_EQ(Colors(5, 6), (Colours{kLightGreen, kBlack}));
     EXPECT_EQ(Shown().CursorRow(), 6);
     con.PrintText("g");
     WaitForAKey();
-    EXPECT_EQ(Colors(6, 1), (std::pair{10, 0}));
+    EXPECT_EQ(Colors(6, 1), (Colours{kLightGreen, kBlack}));
 }
 
 TEST_F(Prompts, EmptyMarkupPrintsNothingNotEvenALineEnd) {
@@ -45,7 +46,7 @@ TEST_F(Prompts, BraceWaitsForAKeyWhereItStands) {
     EXPECT_FALSE(headless.KeysLeft());
     WaitForAKey();
     EXPECT_EQ(Row(14), "         Press any key:");
-    EXPECT_EQ(Colors(14, 10), (std::pair{4, 0}));
+    EXPECT_EQ(Colors(14, 10), (Colours{kRed, kBlack}));
     EXPECT_EQ(con.screen().Foreground(), 7);
     EXPECT_EQ(con.screen().CursorRow(), 15);
     // Before its key the line has not ended yet.
@@ -60,14 +61,14 @@ TEST_F(Prompts, PlainTextKeepsTheCallersColours) {
     con.MoveCursor(2, 1);
     PrintMarkup(con, "Data file (ZYRAN47.DAT) not found!");
     WaitForAKey();
-    EXPECT_EQ(Colors(2, 1), (std::pair{0, 7}));
+    EXPECT_EQ(Colors(2, 1), (Colours{kBlack, kWhite}));
 }
 
 TEST_F(Prompts, PressAnyKeyIsBlackOnCyanAtRowTwentyThree) {
     headless.Type(" ");
     PressAnyKey(con);
     EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
-    EXPECT_EQ(Colors(23, 34), (std::pair{0, 3}));
+    EXPECT_EQ(Colors(23, 34), (Colours{kBlack, kCyan}));
     EXPECT_EQ(Shown().CursorRow(), 24);
     EXPECT_EQ(Shown().CursorCol(), 1);
     EXPECT_FALSE(headless.KeysLeft());

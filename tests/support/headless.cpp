@@ -1,19 +1,10 @@
 #include "support/headless.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
 namespace zyran {
-namespace {
-
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysIn(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
-}  // namespace
 
 Headless::Headless() = default;
 
@@ -81,18 +72,15 @@ LocalTime Headless::WallTime() {
 }
 
 LocalTime Headless::WallTimeNow() const {
+    using namespace std::chrono;
     LocalTime t = wallStart_;
     t.secondsSinceMidnight += now_ - wallStartAt_;
-    while (t.secondsSinceMidnight >= 86400) {
-        t.secondsSinceMidnight -= 86400;
-        if (++t.day > DaysIn(t.year, t.month)) {
-            t.day = 1;
-            if (++t.month > 12) {
-                t.month = 1;
-                ++t.year;
-            }
-        }
-    }
+    auto days = static_cast<int>(std::floor(t.secondsSinceMidnight / 86400));
+    t.secondsSinceMidnight -= days * 86400.0;
+    year_month_day date{sys_days{year{t.year} / t.month / t.day} + std::chrono::days{days}};
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
     return t;
 }
 

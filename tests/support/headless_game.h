@@ -6,11 +6,19 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "frontend/posix_storage.h"
 #include "game/game.h"
 #include "support/headless.h"
+
+namespace zyran {
+
+// A cell's foreground and background, as the tests compare them.
+using Colours = std::pair<int, int>;
+
+}  // namespace zyran
 
 namespace zyran::testing {
 
