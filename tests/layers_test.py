@@ -19,8 +19,8 @@ BELOW = {
     "chat": {"console", "present", "game"},
     "exchange": {"console", "present", "game", "phone", "bbs", "chat"},
 }
-# Only the program's entries (terminal and web) choose the front ends.
-MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp", "exchange/web_main.cpp"}
+# Only the program's entries (terminal, web and door) choose the front ends.
+MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp", "exchange/web_main.cpp", "exchange/door_main.cpp", "exchange/door_main.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Files are reached through the storage device alone.
 STORAGE_DEVICE = {"frontend/posix_storage.cpp"}

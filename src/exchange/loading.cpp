@@ -32,6 +32,7 @@ Next LoadGame(Game& game) {
             throw FatalError(std::string(kSaveFileName) + ": written but cannot be found again");
         return Next{CreateSaveFile};
     }
+    game.loaded = true;
     con.MoveCursor(2, 1);
     con.PrintLine();
     return Next{AfterLoading};

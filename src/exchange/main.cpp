@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/random_source.h"
+#include "exchange/door_main.h"
 #include "exchange/startup.h"
 #include "frontend/posix_storage.h"
 #include "frontend/sdl_sound.h"
@@ -33,6 +35,15 @@ constexpr char kUsage[] =
     "\n"
     "  -C, --directory=DIR  play in DIR: the save file and the art files are there\n"
     "      --mute           play without sound; no sound device is opened\n"
+    "      --door=FILE      run as a BBS door for the caller in drop file FILE\n"
+    "                       (DOOR32.SYS, DOOR.SYS or DORINFO1.DEF); each caller's\n"
+    "                       game is kept in DIR/players/\n"
+    "      --socket=FD      as a door: the caller's telnet socket is FD\n"
+    "      --utf8           as a door: write UTF-8 instead of CP437\n"
+    "      --music=WHEN     as a door: ANSI music on, off, or auto (for terminals\n"
+    "                       that say they play it; the default)\n"
+    "      --idle=MINUTES   as a door: let a caller go after MINUTES without a key\n"
+    "                       (default 10); the game is saved\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -52,14 +63,29 @@ constexpr char kUsage[] =
 struct Options {
     bool mute = false;
     const char* directory = nullptr;
+    bool door = false;
+    bool doorOnly = false;  // an option that only a door takes was given
+    zyran::DoorOptions doorOptions;
 };
+
+bool Number(const char* text, double low, double high, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0' && value >= low && value <= high;
+}
 
 // Returns the exit status when the program should end here, -1 to play.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kMute = 256, kHelp, kVersion };
+    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle };
     const option kLong[] = {
         {"directory", required_argument, nullptr, 'C'},
         {"mute", no_argument, nullptr, kMute},
+        {"door", required_argument, nullptr, kDoor},
+        {"socket", required_argument, nullptr, kSocket},
+        {"utf8", no_argument, nullptr, kUtf8},
+        {"music", required_argument, nullptr, kMusic},
+        {"idle", required_argument, nullptr, kIdle},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -72,6 +98,41 @@ int ParseOptions(int argc, char** argv, Options& options) {
         switch (c) {
             case 'C': options.directory = optarg; break;
             case kMute: options.mute = true; break;
+            case kDoor:
+                options.door = true;
+                options.doorOptions.dropFile = optarg;
+                break;
+            case kSocket: {
+                double fd = 0;
+                if (!Number(optarg, 0, 65535, fd) || fd != static_cast<int>(fd)) {
+                    std::fprintf(stderr, "zyran47: --socket takes a descriptor number, not '%s'\n", optarg);
+                    return 2;
+                }
+                options.doorOptions.socket = static_cast<int>(fd);
+                options.doorOnly = true;
+                break;
+            }
+            case kUtf8:
+                options.doorOptions.utf8 = true;
+                options.doorOnly = true;
+                break;
+            case kMusic:
+                if (std::strcmp(optarg, "on") == 0) options.doorOptions.music = zyran::DoorOptions::Music::On;
+                else if (std::strcmp(optarg, "off") == 0) options.doorOptions.music = zyran::DoorOptions::Music::Off;
+                else if (std::strcmp(optarg, "auto") == 0) options.doorOptions.music = zyran::DoorOptions::Music::Auto;
+                else {
+                    std::fprintf(stderr, "zyran47: --music is on, off or auto, not '%s'\n", optarg);
+                    return 2;
+                }
+                options.doorOnly = true;
+                break;
+            case kIdle:
+                if (!Number(optarg, 1, 1440, options.doorOptions.idleMinutes)) {
+                    std::fprintf(stderr, "zyran47: --idle takes minutes from 1 to 1440, not '%s'\n", optarg);
+                    return 2;
+                }
+                options.doorOnly = true;
+                break;
             case kHelp: std::fputs(kUsage, stdout); return 0;
             case kVersion: std::printf("zyran47 (ZYRAN-47) version %s\n", ZYRAN_VERSION); return 0;
             case ':':
@@ -90,6 +151,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "zyran47: unexpected argument '%s'; try 'zyran47 --help'\n", argv[optind]);
         return 2;
     }
+    if (options.doorOnly && !options.door) {
+        std::fprintf(stderr, "zyran47: --socket, --utf8, --music and --idle go with --door; try 'zyran47 --help'\n");
+        return 2;
+    }
     if (options.directory && chdir(options.directory) != 0) {
         std::fprintf(stderr, "zyran47: %s: %s\n", options.directory, std::strerror(errno));
         return 2;
@@ -106,6 +171,7 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails with EFBIG and is reported like a
     // full disk, instead of the signal killing the game mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (options.door) return RunDoor(options.doorOptions);
     try {
         Terminal::CheckTerminal();
     } catch (const TerminalUnavailable& e) {

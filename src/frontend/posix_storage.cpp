@@ -154,6 +154,15 @@ Status PosixStorage::Remove(std::string_view name) {
     return Fail("cannot be deleted");
 }
 
+Status PosixStorage::MakeFolder(std::string_view name) {
+    if (!PlainName(name)) return NotPlain();
+    std::string path = folder_ + "/" + std::string(name);
+    if (mkdir(path.c_str(), 0777) == 0) return Ok();
+    struct stat info {};
+    if (errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Ok();
+    return Fail("cannot be made");
+}
+
 Result<std::string> PosixStorage::FindName(std::string_view name) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder_.c_str()));
     if (!dir) return Fail("the folder cannot be read");

@@ -27,6 +27,9 @@ public:
     // kernel lists it.
     Status Hold(std::string_view name) override;
 
+    // Makes the folder `name` (one plain name) inside this one, if missing.
+    Status MakeFolder(std::string_view name);
+
     const std::string& folder() const { return folder_; }
 
 private:

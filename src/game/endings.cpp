@@ -12,8 +12,7 @@ Next SaveAndExit(Game& game) {
     con.SetColors(kWhite, kBlack);
     con.ClearScreen();
     game.tunes.FarewellTune();
-    if (Status saved = WriteSaveFile(game.saves, SavedFields(game.state, con.DateText())); !saved)
-        throw FatalError(saved.failure().report);
+    if (Status saved = SaveGame(game); !saved) throw FatalError(saved.failure().report);
     con.MoveCursor(4, 10);
     con.PrintLine("Thanks for playing! Your game is saved as ZYRAN47.DAT");
     con.MoveCursor(5, 10);
@@ -71,8 +70,13 @@ Next BlackSedan(Game& game) {
     return Next{Busted};
 }
 
+Status SaveGame(Game& game) {
+    return WriteSaveFile(game.saves, SavedFields(game.state, game.console.DateText()));
+}
+
 void DeleteSaveFileRetrying(Game& game, std::string_view request) {
     Console& con = game.console;
+    game.over = true;
     for (Status deleted = DeleteSaveFile(game.saves); !deleted; deleted = DeleteSaveFile(game.saves)) {
         con.MoveCursor(20, 20);
         for (int i = 0; i < 6; ++i) con.Beep();

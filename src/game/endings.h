@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "console/result.h"
+
 namespace zyran {
 
 struct Game;
@@ -16,6 +18,9 @@ Next Won(Game& game);
 Next Busted(Game& game);
 // At start-up, past the session limit: the sedan text, then busted.
 Next BlackSedan(Game& game);
+
+// What QUIT saves, written now: the saved items with today's date.
+Status SaveGame(Game& game);
 
 // Deletes the save file, asking again after six beeps for as long as that
 // fails. A file that is already gone counts as deleted.

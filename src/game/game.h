@@ -36,6 +36,11 @@ struct Game {
     // The report when the save file could not be read at start-up (not a
     // missing file): the title screen is shown, then the program stops.
     std::string loadFailure;
+    // The save was read (or made) at start-up, and the game has not been
+    // won or lost since: only then may a run that is broken off (a door's
+    // caller gone) save, so it never writes over a game.
+    bool loaded = false;
+    bool over = false;
     bool createdSaveFile = false;
 };
 

@@ -1,0 +1,133 @@
+#include "frontend/ansi_music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zyran {
+
+const double kCtermNotes[84] = {
+    65.406,  69.296,  73.416,  77.782,  82.407,  87.307,  92.499,  97.999,  103.820, 110.000, 116.540, 123.470,
+    130.810, 138.590, 146.830, 155.560, 164.810, 174.610, 185.000, 196.000, 207.650, 220.000, 233.080, 246.940,
+    261.620, 277.180, 293.660, 311.130, 329.630, 349.230, 369.990, 392.000, 415.300, 440.000, 466.160, 493.880,
+    523.250, 554.370, 587.330, 622.250, 659.260, 698.460, 739.990, 783.990, 830.610, 880.000, 932.330, 987.770,
+    1046.50, 1108.70, 1174.70, 1244.50, 1318.50, 1396.90, 1480.00, 1568.00, 1661.20, 1760.00, 1864.60, 1975.50,
+    2093.00, 2217.50, 2349.30, 2489.00, 2637.00, 2793.80, 2959.90, 3136.00, 3322.40, 3520.00, 3729.30, 3951.10,
+    4186.00, 4435.00, 4698.60, 4978.00, 5274.00, 5587.00, 5920.00, 6272.00, 6644.00, 7040.00, 7458.60, 7902.20,
+};
+
+namespace {
+
+constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+// The game's notes sound 7/8 of their length, as CTerm's normal ones do.
+constexpr double kSounding = 7.0 / 8.0;
+constexpr double kLongestPause = 11.25;  // T32, a dotted whole
+
+// A length as CTerm writes it: whole milliseconds of 240000 (360000 when
+// dotted) / tempo / length, each division cut to a whole number.
+struct Length {
+    int tempo = 120;
+    int length = 4;
+    bool dotted = false;
+    int ms = 500;
+};
+
+int CtermMs(int tempo, int length, bool dotted) { return (dotted ? 360000 : 240000) / tempo / length; }
+
+Length Nearest(double seconds) {
+    double wanted = seconds * 1000;
+    Length best;
+    double bestError = 1e18;
+    for (int dotted = 0; dotted < 2; ++dotted)
+        for (int tempo = 32; tempo <= 255; ++tempo) {
+            // The length that comes nearest at this tempo, and its neighbour.
+            double exact = (dotted ? 360000.0 : 240000.0) / tempo / wanted;
+            for (int length : {static_cast<int>(exact), static_cast<int>(exact) + 1}) {
+                if (length < 1 || length > 64) continue;
+                int ms = CtermMs(tempo, length, dotted);
+                double error = std::fabs(ms - wanted);
+                if (error < bestError) {
+                    bestError = error;
+                    best = Length{tempo, length, dotted != 0, ms};
+                }
+            }
+        }
+    return best;
+}
+
+int NearestNote(double frequency) {
+    int best = 0;
+    for (int i = 1; i < 84; ++i)
+        if (std::fabs(std::log(kCtermNotes[i] / frequency)) < std::fabs(std::log(kCtermNotes[best] / frequency)))
+            best = i;
+    return best;
+}
+
+class Writer {
+public:
+    void Note(const char* name, Length length) {
+        if (length.tempo != tempo_) {
+            out_ += "T" + std::to_string(length.tempo);
+            tempo_ = length.tempo;
+        }
+        out_ += name;
+        out_ += std::to_string(length.length);
+        if (length.dotted) out_ += ".";
+    }
+    void Octave(int octave) {
+        if (octave == octave_) return;
+        out_ += "O" + std::to_string(octave);
+        octave_ = octave;
+    }
+    // Returns the pause CTerm will make of it.
+    double Pause(double seconds) {
+        double made = 0;
+        while (seconds - made > 0.002) {
+            Length length = Nearest(std::min(seconds - made, kLongestPause));
+            Note("P", length);
+            made += length.ms / 1000.0;
+        }
+        return made;
+    }
+    std::string& text() { return out_; }
+
+private:
+    // CTerm keeps its settings from one string to the next: the first note
+    // of each string sets them all.
+    std::string out_ = "MBMN";
+    int tempo_ = -1;
+    int octave_ = -1;
+};
+
+}  // namespace
+
+std::string CtermMusic(std::span<const Tone> tones, double from) {
+    Writer out;
+    double at = from;
+    // `at` follows the caller's terminal, so its rounding never adds up.
+    for (const Tone& tone : tones) {
+        at += out.Pause(tone.start - at);
+        Length length = Nearest(tone.duration / kSounding);
+        int note = NearestNote(tone.frequency);
+        out.Octave(note / 12);
+        out.Note(kNames[note % 12], length);
+        at += length.ms / 1000.0;
+    }
+    return out.text();
+}
+
+double AnsiMusic::Rest(double now) {
+    if (pending_.empty()) return kForever;
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Tone& a, const Tone& b) { return a.start < b.start; });
+    // A string that arrives while the caller's terminal still plays is
+    // queued behind what it plays; otherwise it begins on arrival.
+    double from = std::max(now, playedTo_);
+    std::string music = "\x1b[|" + CtermMusic(pending_, from) + "\x0e\x0f";
+    const Tone& last = pending_.back();
+    playedTo_ = std::max(from, last.start + last.duration / kSounding);
+    pending_.clear();
+    send_(music);
+    return kForever;
+}
+
+}  // namespace zyran

@@ -1,0 +1,45 @@
+// The game's tunes as "ANSI music" for a caller's CTerm-family terminal
+// (SyncTERM and its kin): each run of notes the game queues goes to the
+// caller as one background music string, CSI | MB ... 0x0E 0x0F, at the
+// moment the game queues it. CTerm plays by its own rules (its note table,
+// lengths in whole milliseconds of 240000/tempo/length, one dot at most),
+// so every note is written with the tempo and length that CTerm turns into
+// the game's own length, and the CTerm note nearest the game's pitch.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/devices.h"
+
+namespace zyran {
+
+// CTerm's note table, Hz: C of its octave 0 (65.406 Hz) up, twelve notes an
+// octave, seven octaves; its octave 2 starts at middle C.
+extern const double kCtermNotes[84];
+
+// The MML for `tones` (one run, in order of start): a pause first when the
+// first tone starts after `from`, the caller's terminal's moment to begin.
+std::string CtermMusic(std::span<const Tone> tones, double from);
+
+// A speaker that writes the tunes to the caller's line.
+class AnsiMusic : public SoundSink {
+public:
+    // `send` writes to the line.
+    explicit AnsiMusic(std::function<void(std::string_view)> send) : send_(std::move(send)) {}
+
+    void Play(const Tone& tone) override { pending_.push_back(tone); }
+    // Before the game sleeps: what was queued goes out as one string.
+    double Rest(double now) override;
+
+private:
+    std::function<void(std::string_view)> send_;
+    std::vector<Tone> pending_;
+    // When the caller's terminal will have played all it was sent.
+    double playedTo_ = 0;
+};
+
+}  // namespace zyran

@@ -1,0 +1,174 @@
+#include "frontend/door_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+
+namespace zyran {
+namespace {
+
+constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
+constexpr double kWriteDeadline = 1.0;
+
+// A hang-up or a termination wakes the read through this pipe: the game
+// then saves and goes, instead of dying with the caller's progress.
+int gWakeFds[2] = {-1, -1};
+volatile sig_atomic_t gHungUp = 0;
+
+void OnHangUp(int) {
+    gHungUp = 1;
+    if (gWakeFds[1] >= 0) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = write(gWakeFds[1], &byte, 1);
+    }
+}
+
+// A crash still gives the caller's terminal its modes back.
+termios gSaved{};
+int gSavedFd = -1;
+void OnCrash(int sig) {
+    if (gSavedFd >= 0) tcsetattr(gSavedFd, TCSANOW, &gSaved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+DoorLine::DoorLine(int in, int out, bool telnet) : in_(in), out_(out), telnet_(telnet) {
+    if (gWakeFds[0] < 0 && pipe2(gWakeFds, O_CLOEXEC | O_NONBLOCK) != 0) gWakeFds[0] = gWakeFds[1] = -1;
+    struct sigaction hang {};
+    hang.sa_handler = OnHangUp;
+    sigemptyset(&hang.sa_mask);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &hang, nullptr);
+    // A write to a line that is gone fails with EPIPE instead.
+    signal(SIGPIPE, SIG_IGN);
+    if (isatty(in_) && tcgetattr(in_, &saved_) == 0) {
+        termios raw = saved_;
+        cfmakeraw(&raw);
+        if (tcsetattr(in_, TCSANOW, &raw) == 0) {
+            rawSet_ = true;
+            gSaved = saved_;
+            gSavedFd = in_;
+            for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnCrash);
+        }
+    }
+    savedFlags_ = fcntl(out_, F_GETFL);
+    if (savedFlags_ >= 0) fcntl(out_, F_SETFL, savedFlags_ | O_NONBLOCK);
+}
+
+DoorLine::~DoorLine() {
+    if (savedFlags_ >= 0) fcntl(out_, F_SETFL, savedFlags_);
+    if (rawSet_) tcsetattr(in_, TCSANOW, &saved_);
+    gSavedFd = -1;
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+}
+
+DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
+    if (gHungUp) return Got::HungUp;
+    if (lost_) return Got::Gone;
+    double deadline = seconds < 0 ? -1 : Now() + seconds;
+    for (;;) {
+        pollfd fds[2] = {{in_, POLLIN, 0}, {gWakeFds[0], POLLIN, 0}};
+        int ms = -1;
+        if (deadline >= 0) ms = std::max(0, static_cast<int>(std::ceil((deadline - Now()) * 1000)));
+        int n = poll(fds, gWakeFds[0] >= 0 ? 2 : 1, ms);
+        if (gHungUp) return Got::HungUp;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lost_ = true;
+            return Got::Gone;
+        }
+        if (n == 0) return Got::Nothing;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            unsigned char buffer[4096];
+            ssize_t got = read(in_, buffer, sizeof buffer);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            // End of input, EIO from a pty whose other side closed,
+            // ECONNRESET: the caller is gone.
+            if (got <= 0) {
+                lost_ = true;
+                return Got::Gone;
+            }
+            size_t before = bytes.size();
+            Filter(buffer, static_cast<size_t>(got), bytes);
+            if (bytes.size() > before) return Got::Bytes;
+        }
+    }
+}
+
+void DoorLine::Filter(const unsigned char* data, size_t size, std::string& bytes) {
+    for (size_t i = 0; i < size; ++i) {
+        unsigned char c = data[i];
+        if (telnet_) {
+            switch (state_) {
+                case State::Data:
+                    if (c == kIac) {
+                        state_ = State::Iac;
+                        continue;
+                    }
+                    break;
+                case State::Iac:
+                    state_ = State::Data;
+                    if (c == kIac) break;  // a doubled IAC is one 0xFF
+                    if (c >= kWill && c <= kDont) state_ = State::Option;
+                    else if (c == kSb) state_ = State::Sub;
+                    continue;
+                case State::Option: state_ = State::Data; continue;
+                case State::Sub:
+                    if (c == kIac) state_ = State::SubIac;
+                    continue;
+                case State::SubIac:
+                    state_ = c == kSe ? State::Data : State::Sub;
+                    continue;
+            }
+        }
+        // CR NUL and CR LF are one Enter; a stray NUL is nothing.
+        bool afterCr = lastWasCr_;
+        lastWasCr_ = c == '\r';
+        if (c == 0) continue;
+        if (c == '\n' && afterCr) continue;
+        bytes += static_cast<char>(c);
+    }
+}
+
+bool DoorLine::Write(std::string_view bytes) {
+    if (lost_) return false;
+    std::string doubled;
+    if (telnet_ && bytes.find('\xff') != std::string_view::npos) {
+        for (char c : bytes) {
+            doubled += c;
+            if (c == '\xff') doubled += c;
+        }
+        bytes = doubled;
+    }
+    double deadline = Now() + kWriteDeadline;
+    while (!bytes.empty()) {
+        ssize_t n = write(out_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            int ms = static_cast<int>(std::ceil((deadline - Now()) * 1000));
+            if (ms <= 0) break;
+            pollfd out{out_, POLLOUT, 0};
+            poll(&out, 1, ms);
+            continue;
+        }
+        break;
+    }
+    if (!bytes.empty()) lost_ = true;
+    return !lost_;
+}
+
+}  // namespace zyran

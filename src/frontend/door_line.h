@@ -1,0 +1,47 @@
+// The caller's line when the game runs as a door: standard input and
+// output (a pty or pipes, as most boards run doors) or a telnet socket the
+// board hands over. A terminal on it is set raw and given back on every
+// way out; telnet commands are taken out of the input and 0xFF doubled on
+// the way out; a write never holds the game up for more than a second.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <termios.h>
+
+namespace zyran {
+
+class DoorLine {
+public:
+    // `telnet`: the line is a telnet connection (the socket mode).
+    DoorLine(int in, int out, bool telnet);
+    ~DoorLine();
+    DoorLine(const DoorLine&) = delete;
+    DoorLine& operator=(const DoorLine&) = delete;
+
+    enum class Got { Bytes, Nothing, Gone, HungUp };
+    // Waits up to `seconds` (negative: no limit) for input and appends what
+    // the caller typed, telnet taken out, to `bytes`. HungUp: SIGHUP or
+    // SIGTERM came; Gone: the line ended or failed.
+    Got Read(double seconds, std::string& bytes);
+    // Sends `bytes` whole, within a second; false when the line is lost.
+    bool Write(std::string_view bytes);
+    bool lost() const { return lost_; }
+
+private:
+    void Filter(const unsigned char* data, size_t size, std::string& bytes);
+
+    int in_;
+    int out_;
+    bool telnet_;
+    bool lost_ = false;
+    bool rawSet_ = false;
+    termios saved_{};
+    int savedFlags_ = -1;
+    // Telnet input state.
+    enum class State { Data, Iac, Option, Sub, SubIac } state_ = State::Data;
+    bool lastWasCr_ = false;
+};
+
+}  // namespace zyran

@@ -1,0 +1,77 @@
+#include "frontend/door_terminal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/cp437.h"
+#include "frontend/system_time.h"
+
+namespace zyran {
+namespace {
+
+// The rest of a key's sequence comes at once or not at all.
+constexpr double kSequenceGap = 0.05;
+
+}  // namespace
+
+void DoorTerminal::LineSurface::Send(std::string_view bytes) {
+    if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
+}
+
+void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
+    if (utf8) return AnsiSurface::AppendGlyph(out, cp437);
+    // A control byte would act on the caller's terminal instead of being
+    // drawn: its look-alike stands in.
+    if (cp437 < 0x20 || cp437 == 0x7F) {
+        out += Cp437ToAscii(cp437);
+        return;
+    }
+    out += static_cast<char>(cp437);
+}
+
+DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, double secondsLeft, double idleSeconds)
+    : line_(line), surface_(line, utf8), decoder_(utf8), timeEnd_(secondsLeft), idleSeconds_(idleSeconds) {}
+
+double DoorTerminal::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+LocalTime DoorTerminal::WallTime() { return SystemWallTime(); }
+
+void DoorTerminal::Begin() {
+    if (!line_.Write("\x1b[?7l\x1b[?25l")) throw CallerGone(CallerGone::Why::Dropped);
+}
+
+void DoorTerminal::End() { line_.Write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n"); }
+
+std::optional<Key> DoorTerminal::WaitKey(double deadline) {
+    for (;;) {
+        if (!pending_.empty()) {
+            Key key = pending_.front();
+            pending_.pop_front();
+            if (key.kind == Key::Kind::Break) throw RunBrokenOff();
+            lastKey_ = Now();
+            return key;
+        }
+        double now = Now();
+        if (now >= timeEnd_) throw CallerGone(CallerGone::Why::TimeUp);
+        if (now - lastKey_ >= idleSeconds_) throw CallerGone(CallerGone::Why::Idle);
+        if (now >= deadline && !decoder_.Pending()) return std::nullopt;
+        double until = std::min({deadline, timeEnd_, lastKey_ + idleSeconds_});
+        if (decoder_.Pending()) until = std::min(until, now + kSequenceGap);
+        std::string bytes;
+        switch (line_.Read(std::max(0.0, until - now), bytes)) {
+            case DoorLine::Got::Gone:
+            case DoorLine::Got::HungUp: throw CallerGone(CallerGone::Why::Dropped);
+            case DoorLine::Got::Nothing:
+                decoder_.Flush(pending_);
+                if (pending_.empty() && Now() >= deadline) return std::nullopt;
+                break;
+            case DoorLine::Got::Bytes:
+                for (char c : bytes) decoder_.Feed(static_cast<uint8_t>(c), pending_);
+                break;
+        }
+    }
+}
+
+}  // namespace zyran

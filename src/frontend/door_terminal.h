@@ -1,0 +1,67 @@
+// The door front end: the presenter's frames written as ANSI-BBS bytes to
+// the caller's line (CP437 glyphs, or UTF-8 for a board that converts
+// nothing), keys decoded from the line's bytes, the caller's time on the
+// board and an idle limit kept on the clock.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "console/devices.h"
+#include "frontend/door_line.h"
+#include "presenter/ansi_surface.h"
+#include "presenter/key_decoder.h"
+#include "presenter/presenter.h"
+
+namespace zyran {
+
+// The run ends for the caller's sake: their time is up, they typed nothing
+// for too long, or the line is gone. The game saves as QUIT does.
+struct CallerGone : std::runtime_error {
+    enum class Why { TimeUp, Idle, Dropped };
+    explicit CallerGone(Why why) : std::runtime_error("the caller is gone"), why(why) {}
+    Why why;
+};
+
+class DoorTerminal : public Clock, public KeySource {
+public:
+    // `secondsLeft`: the caller's time on the board; `idleSeconds`: how
+    // long without a key before the caller is let go.
+    DoorTerminal(DoorLine& line, bool utf8, double secondsLeft, double idleSeconds);
+
+    double Now() override;
+    LocalTime WallTime() override;
+    // Throws CallerGone, and RunBrokenOff for Ctrl-C.
+    std::optional<Key> WaitKey(double deadline) override;
+    Display& display() { return presenter_; }
+
+    // Autowrap off, so the cell at row 25, column 80 is written without a
+    // scroll; on again, the cursor shown and the colours reset at the end.
+    void Begin();
+    void End();
+
+private:
+    struct LineSurface : AnsiSurface {
+        LineSurface(DoorLine& line, bool utf8)
+            : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false}),
+              line(line), utf8(utf8) {}
+        void Send(std::string_view bytes) override;
+        void AppendGlyph(std::string& out, uint8_t cp437) override;
+        DoorLine& line;
+        bool utf8;
+    };
+
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    DoorLine& line_;
+    LineSurface surface_;
+    Presenter presenter_{surface_, *this};
+    KeyDecoder decoder_;
+    std::deque<Key> pending_;
+    double timeEnd_;
+    double idleSeconds_;
+    double lastKey_ = 0;
+};
+
+}  // namespace zyran

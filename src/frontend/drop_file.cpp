@@ -1,0 +1,208 @@
+#include "frontend/drop_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+namespace zyran {
+namespace {
+
+constexpr long kMaxMinutes = 24 * 60;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+class Lines {
+public:
+    Lines(std::string_view name, std::vector<std::string_view> lines) : name_(name), lines_(std::move(lines)) {}
+
+    size_t size() const { return lines_.size(); }
+    // Line n (1-based), or empty past the end.
+    std::string_view Text(size_t n) const { return n >= 1 && n <= lines_.size() ? Trim(lines_[n - 1]) : ""; }
+
+    // A whole number at the start of line n; `what` names it in a report.
+    Result<long> Number(size_t n, const char* what) const {
+        std::string_view text = Text(n);
+        long value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end == text.data()) return Fail(n, std::string(what) + " is not a number");
+        return value;
+    }
+
+    Failure Fail(size_t n, const std::string& what) const {
+        Failure failure;
+        failure.report = std::string(name_) + ": line " + std::to_string(n) + ": " + what;
+        return failure;
+    }
+    Failure Short(size_t wanted) const {
+        Failure failure;
+        failure.report = std::string(name_) + ": ends at line " + std::to_string(lines_.size()) + "; a " +
+                         std::string(name_) + " has at least " + std::to_string(wanted);
+        return failure;
+    }
+
+private:
+    std::string_view name_;
+    std::vector<std::string_view> lines_;
+};
+
+long ClampMinutes(long minutes) { return std::clamp(minutes, 0L, kMaxMinutes) * 60; }
+
+Result<DropFile> Door32(const Lines& in) {
+    if (in.size() < 9) return in.Short(9);
+    DropFile caller;
+    caller.format = DropFile::Format::Door32;
+    auto comm = in.Number(1, "the comm type");
+    if (!comm) return comm.failure();
+    if (comm.value() < 0 || comm.value() > 2) return in.Fail(1, "the comm type is not 0, 1 or 2");
+    caller.commType = static_cast<int>(comm.value());
+    if (caller.commType == 2) {
+        auto handle = in.Number(2, "the socket handle");
+        if (!handle) return handle.failure();
+        if (handle.value() < 0 || handle.value() > 65535) return in.Fail(2, "the socket handle is out of range");
+        caller.commHandle = handle.value();
+    }
+    if (auto record = in.Number(5, "the user record"); record) caller.userRecord = std::max(0L, record.value());
+    caller.realName = std::string(in.Text(6));
+    caller.alias = std::string(in.Text(7));
+    auto minutes = in.Number(9, "the time left");
+    if (!minutes) return minutes.failure();
+    caller.secondsLeft = ClampMinutes(minutes.value());
+    if (auto node = in.Number(11, "the node"); node) caller.node = static_cast<int>(std::clamp(node.value(), 0L, 9999L));
+    return caller;
+}
+
+Result<DropFile> DoorSys(const Lines& in) {
+    if (in.size() < 20) return in.Short(20);
+    DropFile caller;
+    caller.format = DropFile::Format::DoorSys;
+    std::string port = Lower(in.Text(1));
+    if (port.rfind("com", 0) != 0) return in.Fail(1, "the port is not COMn:");
+    caller.commType = port.rfind("com0", 0) == 0 ? 0 : 1;
+    if (auto node = in.Number(4, "the node"); node) caller.node = static_cast<int>(std::clamp(node.value(), 0L, 9999L));
+    caller.realName = std::string(in.Text(10));
+    // Seconds where a board gives them, else the minutes.
+    auto seconds = in.Number(18, "the time left in seconds");
+    auto minutes = in.Number(19, "the time left in minutes");
+    if (seconds && seconds.value() > 0)
+        caller.secondsLeft = std::min(seconds.value(), kMaxMinutes * 60);
+    else if (minutes)
+        caller.secondsLeft = ClampMinutes(minutes.value());
+    else
+        return minutes.failure();
+    if (auto rows = in.Number(21, "the screen rows"); rows && rows.value() > 0)
+        caller.screenRows = static_cast<int>(std::min(rows.value(), 255L));
+    if (auto record = in.Number(26, "the user record"); record) caller.userRecord = std::max(0L, record.value());
+    caller.alias = std::string(in.Text(36));
+    return caller;
+}
+
+Result<DropFile> DorInfo(const Lines& in) {
+    if (in.size() < 12) return in.Short(12);
+    DropFile caller;
+    caller.format = DropFile::Format::DorInfo;
+    std::string port = Lower(in.Text(4));
+    caller.commType = port.empty() || port.rfind("com0", 0) == 0 ? 0 : 1;
+    std::string first(in.Text(7)), last(in.Text(8));
+    caller.realName = last.empty() ? first : first + " " + last;
+    auto minutes = in.Number(12, "the time left");
+    if (!minutes) return minutes.failure();
+    caller.secondsLeft = ClampMinutes(minutes.value());
+    return caller;
+}
+
+}  // namespace
+
+Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
+    std::string label(name.empty() ? "the drop file" : name);
+    Failure failure;
+    if (bytes.empty()) {
+        failure.report = label + ": empty";
+        return failure;
+    }
+    if (bytes.size() > kMaxDropFileBytes) {
+        failure.report = label + ": too long for a drop file";
+        return failure;
+    }
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    int lineNumber = 1;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size()) {
+            auto c = static_cast<unsigned char>(bytes[i]);
+            // Text in any 8-bit code page, but no control bytes: a binary
+            // file is no drop file.
+            if (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != 0x1A) {
+                failure.report = label + ": line " + std::to_string(lineNumber) + ": not text (a byte " +
+                                 std::to_string(c) + ")";
+                return failure;
+            }
+            if (c != '\n') continue;
+        }
+        std::string_view line = bytes.substr(start, i - start);
+        if (size_t eof = line.find('\x1A'); eof != std::string_view::npos) line = line.substr(0, eof);
+        lines.push_back(line);
+        start = i + 1;
+        ++lineNumber;
+    }
+    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    Lines in(label, std::move(lines));
+
+    std::string lower = Lower(name.substr(name.find_last_of('/') == std::string_view::npos ? 0 : name.find_last_of('/') + 1));
+    Result<DropFile> caller = Failure{};
+    if (lower == "door32.sys") {
+        caller = Door32(in);
+    } else if (lower == "door.sys") {
+        caller = DoorSys(in);
+    } else if (lower.rfind("dorinfo", 0) == 0 && lower.size() > 4 && lower.substr(lower.size() - 4) == ".def") {
+        caller = DorInfo(in);
+    } else if (Lower(in.Text(1)).rfind("com", 0) == 0 && in.size() >= 20) {
+        caller = DoorSys(in);
+    } else if (in.size() >= 9 && in.size() <= 11 && (in.Text(1) == "0" || in.Text(1) == "1" || in.Text(1) == "2")) {
+        caller = Door32(in);
+    } else if (in.size() >= 12 && in.size() <= 13 && Lower(in.Text(5)).find("baud") != std::string::npos) {
+        caller = DorInfo(in);
+    } else {
+        failure.report = label + ": not a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF";
+        return failure;
+    }
+    if (!caller) return caller;
+    DropFile& found = caller.value();
+    if (found.alias.empty()) found.alias = found.realName;
+    if (found.alias.empty()) {
+        failure.report = label + ": no user name";
+        return failure;
+    }
+    return caller;
+}
+
+std::string PlayerKey(const DropFile& caller) {
+    if (caller.userRecord > 0) return "user_" + std::to_string(caller.userRecord);
+    const std::string& name = caller.alias;
+    std::string reduced;
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) && u < 0x80) reduced += static_cast<char>(std::tolower(u));
+        else if (c == ' ' || c == '_' || c == '-' || c == '.') reduced += '_';
+        if (reduced.size() >= 32) break;
+    }
+    // FNV-1a: "Bob" and "bob!" reduce alike; their hashes keep them apart.
+    uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%08x", hash);
+    return "name_" + reduced + suffix;
+}
+
+}  // namespace zyran
