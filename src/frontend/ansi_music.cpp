@@ -22,6 +22,7 @@ constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "
 // The game's notes sound 7/8 of their length, as CTerm's normal ones do.
 constexpr double kSounding = 7.0 / 8.0;
 constexpr double kLongestPause = 11.25;  // T32, a dotted whole
+constexpr double kFinestPause = 0.01;
 
 // A length as CTerm writes it: whole milliseconds of 240000 (360000 when
 // dotted) / tempo / length, each division cut to a whole number.
@@ -34,24 +35,30 @@ struct Length {
 
 int CtermMs(int tempo, int length, bool dotted) { return (dotted ? 360000 : 240000) / tempo / length; }
 
-Length Nearest(double seconds) {
+// The tempo and length CTerm makes nearest to `seconds`; of equal ones,
+// the one at the tempo nearest `tempo`, so a tune changes tempo seldom.
+Length Nearest(double seconds, int tempo) {
     double wanted = seconds * 1000;
     Length best;
     double bestError = 1e18;
-    for (int dotted = 0; dotted < 2; ++dotted)
-        for (int tempo = 32; tempo <= 255; ++tempo) {
-            // The length that comes nearest at this tempo, and its neighbour.
-            double exact = (dotted ? 360000.0 : 240000.0) / tempo / wanted;
-            for (int length : {static_cast<int>(exact), static_cast<int>(exact) + 1}) {
-                if (length < 1 || length > 64) continue;
-                int ms = CtermMs(tempo, length, dotted);
+    // CTerm counts whole milliseconds: within one of a few hundred is near
+    // enough (the next note makes up for it), and keeps the tempo.
+    for (int step = 0; step <= 2 * 255 && bestError > std::max(0.5, wanted * 0.003); ++step) {
+        int t = tempo + (step % 2 ? (step + 1) / 2 : -(step / 2));
+        if (t < 32 || t > 255) continue;
+        for (int dotted = 0; dotted < 2; ++dotted) {
+            double exact = (dotted ? 360000.0 : 240000.0) / t / wanted;
+            for (double guess : {std::floor(exact), std::floor(exact) + 1}) {
+                int length = static_cast<int>(std::clamp(guess, 1.0, 64.0));
+                int ms = CtermMs(t, length, dotted);
                 double error = std::fabs(ms - wanted);
                 if (error < bestError) {
                     bestError = error;
-                    best = Length{tempo, length, dotted != 0, ms};
+                    best = Length{t, length, dotted != 0, ms};
                 }
             }
         }
+    }
     return best;
 }
 
@@ -65,6 +72,7 @@ int NearestNote(double frequency) {
 
 class Writer {
 public:
+    int tempo() const { return tempo_ < 0 ? 120 : tempo_; }
     void Note(const char* name, Length length) {
         if (length.tempo != tempo_) {
             out_ += "T" + std::to_string(length.tempo);
@@ -82,8 +90,9 @@ public:
     // Returns the pause CTerm will make of it.
     double Pause(double seconds) {
         double made = 0;
-        while (seconds - made > 0.002) {
-            Length length = Nearest(std::min(seconds - made, kLongestPause));
+        // Finer than CTerm can pause is left out: the next note takes it up.
+        while (seconds - made > kFinestPause) {
+            Length length = Nearest(std::min(seconds - made, kLongestPause), tempo());
             Note("P", length);
             made += length.ms / 1000.0;
         }
@@ -104,10 +113,11 @@ private:
 std::string CtermMusic(std::span<const Tone> tones, double from) {
     Writer out;
     double at = from;
-    // `at` follows the caller's terminal, so its rounding never adds up.
+    // `at` follows the caller's terminal: each note is made to end where
+    // the game's does, so CTerm's rounding never adds up along a tune.
     for (const Tone& tone : tones) {
         at += out.Pause(tone.start - at);
-        Length length = Nearest(tone.duration / kSounding);
+        Length length = Nearest(tone.start + tone.duration / kSounding - at, out.tempo());
         int note = NearestNote(tone.frequency);
         out.Octave(note / 12);
         out.Note(kNames[note % 12], length);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
 constexpr double kWriteDeadline = 1.0;
+constexpr int kMaxSub = 512;
 
 // A hang-up or a termination wakes the read through this pipe: the game
 // then saves and goes, instead of dying with the caller's progress.
@@ -120,11 +121,17 @@ void DoorLine::Filter(const unsigned char* data, size_t size, std::string& bytes
                     state_ = State::Data;
                     if (c == kIac) break;  // a doubled IAC is one 0xFF
                     if (c >= kWill && c <= kDont) state_ = State::Option;
-                    else if (c == kSb) state_ = State::Sub;
+                    else if (c == kSb) {
+                        state_ = State::Sub;
+                        subLength_ = 0;
+                    }
                     continue;
                 case State::Option: state_ = State::Data; continue;
                 case State::Sub:
+                    // A subnegotiation that never ends must not eat the
+                    // caller's keys for good.
                     if (c == kIac) state_ = State::SubIac;
+                    else if (++subLength_ > kMaxSub) state_ = State::Data;
                     continue;
                 case State::SubIac:
                     state_ = c == kSe ? State::Data : State::Sub;

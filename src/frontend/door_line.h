@@ -41,6 +41,7 @@ private:
     int savedFlags_ = -1;
     // Telnet input state.
     enum class State { Data, Iac, Option, Sub, SubIac } state_ = State::Data;
+    int subLength_ = 0;
     bool lastWasCr_ = false;
 };
 

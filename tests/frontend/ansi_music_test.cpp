@@ -1,0 +1,166 @@
+#include "frontend/ansi_music.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "present/tunes.h"
+#include "support/headless.h"
+
+namespace zyran {
+namespace {
+
+// A music string played as CTerm plays it: its note table, its octave,
+// tempo and length that carry from one string to the next, one dot at most
+// ("C.." is "C."), lengths in whole milliseconds of 240000 (360000 dotted)
+// / tempo / length, a normal note sounding all but an eighth of that.
+struct Heard {
+    double start, sound, length, frequency;
+};
+
+class Cterm {
+public:
+    std::vector<Heard> Play(const std::string& music, double at) {
+        static const std::string kAllowed = "aAbBcCdDeEfFgGlLmMnNoOpPsStT0123456789.-+#<> ";
+        for (char c : music) EXPECT_NE(kAllowed.find(c), std::string::npos) << "CTerm drops a tune with " << c;
+        std::vector<Heard> heard;
+        for (size_t i = 0; i < music.size(); ++i) {
+            char c = static_cast<char>(std::toupper(static_cast<unsigned char>(music[i])));
+            auto number = [&] {
+                int n = 0;
+                while (i + 1 < music.size() && std::isdigit(static_cast<unsigned char>(music[i + 1])))
+                    n = n * 10 + (music[++i] - '0');
+                return n;
+            };
+            if (c == 'M') {
+                ++i;
+            } else if (c == 'T') {
+                tempo_ = std::clamp(number(), 32, 255);
+            } else if (c == 'O') {
+                octave_ = std::min(number(), 6);
+            } else if (c == 'L') {
+                length_ = std::clamp(number(), 1, 64);
+            } else if (c == '<' || c == '>') {
+                octave_ = std::clamp(octave_ + (c == '>' ? 1 : -1), 0, 6);
+            } else if (std::string("ABCDEFGP").find(c) != std::string::npos) {
+                static const std::string kOctave = "C#D#EF#G#A#B";
+                int semitone = c == 'P' ? 0 : static_cast<int>(kOctave.find(c));
+                int length = length_;
+                bool dotted = false;
+                for (bool more = true; more;) {
+                    more = false;
+                    if (i + 1 < music.size() && (music[i + 1] == '+' || music[i + 1] == '#')) ++semitone, ++i, more = true;
+                    if (i + 1 < music.size() && music[i + 1] == '-') --semitone, ++i, more = true;
+                    if (i + 1 < music.size() && music[i + 1] == '.') dotted = true, ++i, more = true;
+                    if (i + 1 < music.size() && std::isdigit(static_cast<unsigned char>(music[i + 1]))) length = number(), more = true;
+                }
+                int ms = (dotted ? 360000 : 240000) / tempo_ / length;
+                int sounding = ms - ms / 8;
+                if (c != 'P') heard.push_back({at, sounding / 1000.0, ms / 1000.0, kCtermNotes[octave_ * 12 + semitone]});
+                at += ms / 1000.0;
+            }
+        }
+        return heard;
+    }
+
+private:
+    int tempo_ = 120, octave_ = 4, length_ = 4;
+};
+
+// How notes of the game's own come out in CTerm's terms.
+struct TranslationCase {
+    const char* game;  // the game's note, as MML at its settings
+    Tone tone;
+    const char* cterm;
+};
+
+TEST(AnsiMusic, EachNoteIsWrittenAtTheTempoAndLengthCtermTurnsIntoTheGamesLength) {
+    const TranslationCase kCases[] = {
+        // T120 L4: 0.5 s, sounding 0.4375 s.
+        {"O2 A (440 Hz)", {0, 0.4375, 440}, "MBMNO2T120A4"},
+        {"O2 C (middle C)", {0, 0.4375, 261.626}, "MBMNO2T120C4"},
+        {"O0 C, CTerm's lowest", {0, 0.4375, 65.406}, "MBMNO0T120C4"},
+        {"O3 A#8 (0.25 s)", {0, 0.21875, 932.328}, "MBMNO3T120A#8"},
+        // A dotted half at T120 is 1.5 s: CTerm's own dot.
+        {"O2 B-2. (1.5 s)", {0, 1.3125, 466.164}, "MBMNO2T120A#2."},
+        // T150 L16: 0.1 s, which CTerm makes as a twentieth at T120.
+        {"T150 O4 E16", {0, 0.0875, 1318.51}, "MBMNO4T120E20"},
+    };
+    for (const TranslationCase& c : kCases) {
+        std::string music = CtermMusic(std::span<const Tone>(&c.tone, 1), 0);
+        EXPECT_EQ(music, c.cterm) << c.game;
+        std::vector<Heard> heard = Cterm().Play(music, 0);
+        ASSERT_EQ(heard.size(), 1u) << c.game;
+        EXPECT_NEAR(heard[0].frequency / c.tone.frequency, 1, 0.01) << c.game;
+        EXPECT_NEAR(heard[0].sound / c.tone.duration, 1, 0.01) << c.game;
+    }
+}
+
+TEST(AnsiMusic, RestsAndALateStartBecomePausesOfTheirLength) {
+    // A quarter, a quarter's rest, a quarter; the run begins 0.25 s after
+    // the caller's terminal will be free.
+    const Tone tones[] = {{10.25, 0.4375, 440}, {11.25, 0.4375, 440}};
+    std::string music = CtermMusic(tones, 10);
+    std::vector<Heard> heard = Cterm().Play(music, 10);
+    ASSERT_EQ(heard.size(), 2u) << music;
+    EXPECT_NEAR(heard[0].start, 10.25, 0.003) << music;
+    EXPECT_NEAR(heard[1].start, 11.25, 0.005) << music;
+}
+
+// Every tune of the game, queued as the game queues it, heard on a CTerm
+// as a terminal player hears it: the same notes, each within 1% in pitch
+// and length, each starting where it should to within 1% of the tune.
+TEST(AnsiMusic, EveryTuneSoundsOnACtermAsTheGamePlaysIt) {
+    using Play = void (Tunes::*)();
+    const std::pair<const char*, Play> kTunes[] = {
+        {"opening", &Tunes::OpeningTune},   {"instructions", &Tunes::InstructionsTune},
+        {"busted", &Tunes::BustedTune},     {"Luna", &Tunes::LunaTune},
+        {"farewell", &Tunes::FarewellTune}, {"triumph", &Tunes::TriumphTune},
+        {"connect", &Tunes::ConnectTune},   {"sedan", &Tunes::SedanTune},
+        {"wrong number", &Tunes::WrongNumberTune}, {"Thrashers", &Tunes::ThrashersTune},
+        {"Kman", &Tunes::KmanTune},         {"graveyard", &Tunes::GraveyardTune},
+        {"CompuChat", &Tunes::CompuChatTune},
+    };
+    for (const auto& [name, play] : kTunes) {
+        Headless headless;
+        Console con(headless.devices());
+        Tunes tunes(con);
+        (tunes.*play)();
+        const std::vector<Tone>& tones = headless.tones();
+        ASSERT_FALSE(tones.empty()) << name;
+        double from = tones.front().start;
+        std::string music = CtermMusic(tones, from);
+        std::vector<Heard> heard = Cterm().Play(music, from);
+        ASSERT_EQ(heard.size(), tones.size()) << name << ": " << music;
+        double span = tones.back().start + tones.back().duration - from;
+        for (size_t i = 0; i < tones.size(); ++i) {
+            EXPECT_NEAR(heard[i].frequency / tones[i].frequency, 1, 0.01) << name << " note " << i;
+            EXPECT_NEAR(heard[i].sound / tones[i].duration, 1, 0.01) << name << " note " << i;
+            EXPECT_NEAR(heard[i].start - from, tones[i].start - from, 0.01 * span + 0.002) << name << " note " << i;
+        }
+    }
+}
+
+TEST(AnsiMusic, EachRunGoesOutBeforeTheGameSleepsAsOneBackgroundString) {
+    std::vector<std::string> sent;
+    AnsiMusic music([&](std::string_view bytes) { sent.emplace_back(bytes); });
+    EXPECT_EQ(music.Rest(0), kForever);
+    EXPECT_TRUE(sent.empty());
+    music.Play({0, 0.4375, 440});
+    music.Play({0.5, 0.4375, 440});
+    music.Rest(0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "\x1b[|MBMNO2T120A4A4\x0e\x0f");
+    // The next run, queued while the first still plays, is queued behind it.
+    music.Play({1.0, 0.4375, 440});
+    music.Rest(0.2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], "\x1b[|MBMNO2T120A4\x0e\x0f");
+}
+
+}  // namespace
+}  // namespace zyran

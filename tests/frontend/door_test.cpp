@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "frontend/door_line.h"
+#include "frontend/drop_file.h"
+
+namespace zyran {
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines, const char* end = "\r\n") {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + end;
+    return text;
+}
+
+const std::string kDoor32 = Lines({"2", "5", "38400", "Synchronet 3.20", "42", "John Smith", "Johnny", "50", "45", "1", "3"});
+
+std::string DoorSys(const char* port, const char* seconds, const char* minutes, const char* rows, const char* record) {
+    std::string text;
+    for (int n = 1; n <= 36; ++n) {
+        const char* value = "x";
+        if (n == 1) value = port;
+        if (n == 4) value = "2";
+        if (n == 10) value = "JANE DOE";
+        if (n == 18) value = seconds;
+        if (n == 19) value = minutes;
+        if (n == 20) value = "GR";
+        if (n == 21) value = rows;
+        if (n == 26) value = record;
+        if (n == 36) value = "Janey";
+        text += std::string(value) + "\r\n";
+    }
+    return text;
+}
+
+const std::string kDorInfo = Lines({"My BBS", "SYS", "OP", "COM1", "19200 BAUD,N,8,1", "0", "BOB", "JONES", "Here",
+                                    "1", "30", "20", "-1"});
+
+struct GoodCase {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    DropFile::Format format;
+    int commType;
+    long record;
+    const char* alias;
+    long seconds;
+    int node;
+};
+
+TEST(DropFile, EachFormatIsReadByNameOrByContent) {
+    const GoodCase kCases[] = {
+        {"DOOR32.SYS", "/bbs/node3/DOOR32.SYS", kDoor32, DropFile::Format::Door32, 2, 42, "Johnny", 45 * 60, 3},
+        {"its name in lower case", "door32.sys", kDoor32, DropFile::Format::Door32, 2, 42, "Johnny", 45 * 60, 3},
+        {"a drop file under another name", "drop.txt", kDoor32, DropFile::Format::Door32, 2, 42, "Johnny", 45 * 60, 3},
+        {"bare line feeds", "DOOR32.SYS",
+         Lines({"0", "0", "0", "X", "0", "", "Sue", "1", "60"}, "\n"), DropFile::Format::Door32, 0, 0, "Sue", 3600, 1},
+        {"DOOR.SYS: seconds win over minutes", "DOOR.SYS", DoorSys("COM0:", "1800", "99", "24", "17"),
+         DropFile::Format::DoorSys, 0, 17, "Janey", 1800, 2},
+        {"DOOR.SYS without seconds", "door.sys", DoorSys("COM1:", "0", "20", "25", "0"), DropFile::Format::DoorSys, 1,
+         0, "Janey", 1200, 2},
+        {"DOOR.SYS by its content", "caller.dat", DoorSys("COM2:", "60", "1", "25", "3"), DropFile::Format::DoorSys, 1,
+         3, "Janey", 60, 2},
+        {"DORINFO1.DEF", "DORINFO1.DEF", kDorInfo, DropFile::Format::DorInfo, 1, 0, "BOB JONES", 1200, 1},
+        {"DORINFO of another node", "dorinfo7.def", kDorInfo, DropFile::Format::DorInfo, 1, 0, "BOB JONES", 1200, 1},
+        // Boards that write seconds where minutes belong get a day at most.
+        {"minutes far out of range", "DOOR32.SYS",
+         Lines({"0", "0", "0", "X", "1", "A", "B", "1", "3600"}), DropFile::Format::Door32, 0, 1, "B", 24 * 3600, 1},
+        {"a negative record is none", "DOOR32.SYS",
+         Lines({"0", "0", "0", "X", "-5", "Real Name", "", "1", "546", "1", "2"}), DropFile::Format::Door32, 0, 0,
+         "Real Name", 546 * 60, 2},
+    };
+    for (const GoodCase& c : kCases) {
+        Result<DropFile> read = ParseDropFile(c.name, c.bytes);
+        ASSERT_TRUE(read) << c.what << ": " << read.failure().report;
+        const DropFile& caller = read.value();
+        EXPECT_EQ(caller.format, c.format) << c.what;
+        EXPECT_EQ(caller.commType, c.commType) << c.what;
+        EXPECT_EQ(caller.userRecord, c.record) << c.what;
+        EXPECT_EQ(caller.alias, c.alias) << c.what;
+        EXPECT_EQ(caller.secondsLeft, c.seconds) << c.what;
+        EXPECT_EQ(caller.node, c.node) << c.what;
+    }
+    EXPECT_EQ(ParseDropFile("DOOR32.SYS", kDoor32).value().commHandle, 5);
+    EXPECT_EQ(ParseDropFile("DOOR.SYS", DoorSys("COM0:", "1", "1", "24", "1")).value().screenRows, 24);
+}
+
+struct BadCase {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    const char* report;
+};
+
+TEST(DropFile, WhatCannotBeReadIsRefusedNamingTheFileAndTheLine) {
+    const BadCase kCases[] = {
+        {"empty", "DOOR32.SYS", "", "DOOR32.SYS: empty"},
+        {"binary", "DOOR32.SYS", std::string("2\r\n\x00\x01\x02", 5), "DOOR32.SYS: line 2: not text (a byte 0)"},
+        {"too long", "DOOR32.SYS", std::string(10 * 1024 * 1024, '1'), "DOOR32.SYS: too long for a drop file"},
+        {"a comm type of 7", "DOOR32.SYS", Lines({"7", "0", "0", "X", "1", "A", "B", "1", "60"}),
+         "DOOR32.SYS: line 1: the comm type is not 0, 1 or 2"},
+        {"no socket number", "DOOR32.SYS", Lines({"2", "sock", "0", "X", "1", "A", "B", "1", "60"}),
+         "DOOR32.SYS: line 2: the socket handle is not a number"},
+        {"time left in words", "DOOR32.SYS", Lines({"0", "0", "0", "X", "1", "A", "B", "1", "lots"}),
+         "DOOR32.SYS: line 9: the time left is not a number"},
+        {"too short", "DOOR32.SYS", Lines({"0", "0", "0"}), "DOOR32.SYS: ends at line 3; a DOOR32.SYS has at least 9"},
+        {"no name at all", "DOOR32.SYS", Lines({"0", "0", "0", "X", "1", "", "", "1", "60"}), "DOOR32.SYS: no user name"},
+        {"not a port", "DOOR.SYS", DoorSys("LPT1:", "1", "1", "25", "1"), "DOOR.SYS: line 1: the port is not COMn:"},
+        {"nothing like a drop file", "notes.txt", Lines({"hello", "world"}),
+         "notes.txt: not a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF"},
+    };
+    for (const BadCase& c : kCases) {
+        Result<DropFile> read = ParseDropFile(c.name, c.bytes);
+        ASSERT_FALSE(read) << c.what;
+        EXPECT_EQ(read.failure().report, c.report) << c.what;
+    }
+}
+
+TEST(DropFile, EachCallerGetsAFolderNameOfTheirOwnThatIsNoPath) {
+    DropFile caller;
+    caller.userRecord = 42;
+    caller.alias = "../../etc";
+    EXPECT_EQ(PlayerKey(caller), "user_42");
+    caller.userRecord = 0;
+    std::set<std::string> keys;
+    for (const char* name : {"../../etc", "Bob", "bob", "BOB!", "b o b", "Ærøskøbing", "/", "..", "a/b"}) {
+        caller.alias = name;
+        std::string key = PlayerKey(caller);
+        EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << key;
+        EXPECT_TRUE(keys.insert(key).second) << name << " meets another as " << key;
+    }
+    caller.alias = "Bob";
+    EXPECT_EQ(PlayerKey(caller).rfind("name_bob_", 0), 0u);
+}
+
+// The line over a socket pair, as a board hands over a telnet connection.
+struct SocketPair {
+    SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
+    ~SocketPair() {
+        for (int fd : fds)
+            if (fd >= 0) close(fd);
+    }
+    int fds[2] = {-1, -1};
+};
+
+class TelnetLine : public ::testing::Test {
+protected:
+    std::string Typed(const std::string& bytes) {
+        EXPECT_EQ(write(board(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        std::string got;
+        while (line.Read(0.1, got) == DoorLine::Got::Bytes) {
+        }
+        return got;
+    }
+    int board() const { return pair.fds[1]; }
+
+    SocketPair pair;
+    DoorLine line{pair.fds[0], pair.fds[0], true};
+};
+
+TEST_F(TelnetLine, CommandsAreTakenOutAndEnterIsOneKey) {
+    const std::pair<std::string, std::string> kCases[] = {
+        {"555-1234\r\n", "555-1234\r"},
+        {std::string("a\r\0b", 4), "a\rb"},
+        {"\xff\xfb\x01\xff\xfd\x03x", "x"},                 // IAC WILL ECHO, IAC DO SGA
+        {std::string("\xff\xfa\x18\x00xterm\xff\xf0y", 12), "y"},  // a subnegotiation (terminal type)
+        // One that never ends lets go after 512 bytes: what follows is typed.
+        {"\xff\xfa\x18" + std::string(600, 'j') + "k", std::string(88, 'j') + "k"},
+        {"\xff\xff", "\xff"},                               // a doubled IAC is one byte
+        {std::string("\0\0q", 3), "q"},                     // stray NULs
+        {"\xff\xf1z", "z"},                                 // IAC NOP
+    };
+    for (const auto& [sent, typed] : kCases) EXPECT_EQ(Typed(sent), typed);
+}
+
+TEST_F(TelnetLine, AByteOf255IsDoubledOnTheWayOutAndAClosedLineIsGone) {
+    ASSERT_TRUE(line.Write("a\xff" "b"));
+    char buffer[16];
+    ASSERT_EQ(read(board(), buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer, 4), "a\xff\xff" "b");
+    close(pair.fds[1]);
+    pair.fds[1] = -1;
+    std::string got;
+    EXPECT_EQ(line.Read(1.0, got), DoorLine::Got::Gone);
+    EXPECT_FALSE(line.Write("x"));
+}
+
+}  // namespace
+}  // namespace zyran
