@@ -143,7 +143,7 @@ int RunDoor(const DoorOptions& options) {
 
     bool music = options.music == DoorOptions::Music::On ||
                  (options.music == DoorOptions::Music::Auto && probed.cterm);
-    DoorTerminal door(line, options.utf8, static_cast<double>(caller.secondsLeft), idleSeconds);
+    DoorTerminal door(line, options.utf8, probed.cterm, static_cast<double>(caller.secondsLeft), idleSeconds);
     std::unique_ptr<SoundSink> sound;
     if (music)
         sound = std::make_unique<AnsiMusic>([&line](std::string_view bytes) { line.Write(bytes); });

@@ -127,8 +127,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 options.doorOnly = true;
                 break;
             case kIdle:
-                if (!Number(optarg, 1, 1440, options.doorOptions.idleMinutes)) {
-                    std::fprintf(stderr, "zyran47: --idle takes minutes from 1 to 1440, not '%s'\n", optarg);
+                if (!Number(optarg, 0.01, 1440, options.doorOptions.idleMinutes)) {
+                    std::fprintf(stderr, "zyran47: --idle takes minutes from 0.01 to 1440, not '%s'\n", optarg);
                     return 2;
                 }
                 options.doorOnly = true;

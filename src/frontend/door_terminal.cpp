@@ -21,16 +21,27 @@ void DoorTerminal::LineSurface::Send(std::string_view bytes) {
 void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
     if (utf8) return AnsiSurface::AppendGlyph(out, cp437);
     // A control byte would act on the caller's terminal instead of being
-    // drawn: its look-alike stands in.
+    // drawn: in doorway mode a NUL before it makes it a glyph, elsewhere
+    // its look-alike stands in.
+    if (cp437 == 0) {
+        out += ' ';
+        return;
+    }
     if (cp437 < 0x20 || cp437 == 0x7F) {
-        out += Cp437ToAscii(cp437);
+        if (doorway) {
+            out += '\0';
+            out += static_cast<char>(cp437);
+        } else {
+            out += Cp437ToAscii(cp437);
+        }
         return;
     }
     out += static_cast<char>(cp437);
 }
 
-DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, double secondsLeft, double idleSeconds)
-    : line_(line), surface_(line, utf8), decoder_(utf8), timeEnd_(secondsLeft), idleSeconds_(idleSeconds) {}
+DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
+    : line_(line), surface_(line, utf8, doorway && !utf8), decoder_(utf8), timeEnd_(secondsLeft),
+      idleSeconds_(idleSeconds) {}
 
 double DoorTerminal::Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -39,10 +50,15 @@ double DoorTerminal::Now() {
 LocalTime DoorTerminal::WallTime() { return SystemWallTime(); }
 
 void DoorTerminal::Begin() {
-    if (!line_.Write("\x1b[?7l\x1b[?25l")) throw CallerGone(CallerGone::Why::Dropped);
+    std::string modes = "\x1b[?7l\x1b[?25l";
+    if (surface_.doorway) modes += "\x1b[=255h";
+    if (!line_.Write(modes)) throw CallerGone(CallerGone::Why::Dropped);
 }
 
-void DoorTerminal::End() { line_.Write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n"); }
+// The board takes over below whatever the game left on the screen.
+void DoorTerminal::End() {
+    line_.Write(std::string(surface_.doorway ? "\x1b[=255l" : "") + "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H");
+}
 
 std::optional<Key> DoorTerminal::WaitKey(double deadline) {
     for (;;) {

@@ -28,8 +28,10 @@ struct CallerGone : std::runtime_error {
 class DoorTerminal : public Clock, public KeySource {
 public:
     // `secondsLeft`: the caller's time on the board; `idleSeconds`: how
-    // long without a key before the caller is let go.
-    DoorTerminal(DoorLine& line, bool utf8, double secondsLeft, double idleSeconds);
+    // long without a key before the caller is let go; `doorway`: the
+    // terminal takes CTerm's doorway mode, in which a NUL before a control
+    // byte draws its CP437 glyph.
+    DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds);
 
     double Now() override;
     LocalTime WallTime() override;
@@ -44,13 +46,14 @@ public:
 
 private:
     struct LineSurface : AnsiSurface {
-        LineSurface(DoorLine& line, bool utf8)
+        LineSurface(DoorLine& line, bool utf8, bool doorway)
             : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false}),
-              line(line), utf8(utf8) {}
+              line(line), utf8(utf8), doorway(doorway) {}
         void Send(std::string_view bytes) override;
         void AppendGlyph(std::string& out, uint8_t cp437) override;
         DoorLine& line;
         bool utf8;
+        bool doorway;
     };
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
