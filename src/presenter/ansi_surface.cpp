@@ -52,19 +52,30 @@ void AnsiSurface::MoveTo(int row, int col) {
     col_ = col;
 }
 
+// Only what changed, where the terminal can take it without a reset:
+// bold and blink can only be switched off by SGR 0 on ANSI-BBS terminals.
 void AnsiSurface::SetLook(const Cell& cell) {
     if (cell.fg == fg_ && cell.bg == bg_) return;
     int fg = TerminalColor(cell.fg & 15, ColorDepth::Sixteen);
     int bg = TerminalColor(cell.bg & 7, ColorDepth::Sixteen);
-    frame_ += "\x1b[0;";
-    if (form_.brightCodes) {
-        frame_ += std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8);
-    } else {
-        if (fg >= 8) frame_ += "1;";
-        if (cell.fg >= 16 && form_.terminalBlinks) frame_ += "5;";
-        frame_ += std::to_string(30 + (fg & 7));
+    bool bright = fg >= 8, blink = cell.fg >= 16 && form_.terminalBlinks;
+    bool wasBright = fg_ >= 0 && TerminalColor(fg_ & 15, ColorDepth::Sixteen) >= 8;
+    bool wasBlink = fg_ >= 16 && form_.terminalBlinks;
+    bool reset = fg_ < 0 || bg_ < 0 || (!form_.brightCodes && ((wasBright && !bright) || (wasBlink && !blink)));
+    std::string codes;
+    auto add = [&](int code) { codes += (codes.empty() ? "" : ";") + std::to_string(code); };
+    if (reset) codes = "0";
+    if (reset || cell.fg != fg_) {
+        if (form_.brightCodes) {
+            add(bright ? 90 + fg - 8 : 30 + fg);
+        } else {
+            if (bright && (reset || !wasBright)) add(1);
+            if (blink && (reset || !wasBlink)) add(5);
+            add(30 + (fg & 7));
+        }
     }
-    frame_ += ";" + std::to_string(40 + bg) + "m";
+    if (reset || cell.bg != bg_) add(40 + bg);
+    frame_ += "\x1b[" + codes + "m";
     fg_ = cell.fg;
     bg_ = cell.bg;
 }

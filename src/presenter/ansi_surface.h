@@ -31,6 +31,7 @@ public:
     void PlaceCursor(int row, int col, bool visible) override;
     void Flush() override;
     bool BlinksItself() const override { return form_.terminalBlinks; }
+    bool SavesBytes() const override { return true; }
 
 protected:
     // Where a frame's bytes go.

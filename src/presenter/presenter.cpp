@@ -53,15 +53,29 @@ void Presenter::Present(const Screen& screen) {
     shownVersion_ = screen.Version();
 }
 
+namespace {
+
+bool Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16; }
+
+}  // namespace
+
 void Presenter::Draw(const Screen& screen) {
     bool drew = false;
     hasBlink_ = false;
     bool selfBlink = surface_.BlinksItself();
+    bool saveBytes = surface_.SavesBytes();
     for (int row = 1; row <= kScreenRows; ++row) {
         Cell run[kScreenCols];
         int runStart = 0, runLength = 0;
+        // Unchanged cells seen since the run's last change.
+        int gap = 0;
         auto endRun = [&] {
-            if (runLength == 0) return;
+            runLength -= gap;
+            gap = 0;
+            if (runLength <= 0) {
+                runLength = 0;
+                return;
+            }
             surface_.DrawRun(originRow_ + row - 1, originCol_ + runStart - 1,
                              std::span<const Cell>(run, static_cast<size_t>(runLength)));
             runLength = 0;
@@ -77,13 +91,29 @@ void Presenter::Draw(const Screen& screen) {
                 }
             }
             Cell& was = shown_[(row - 1) * kScreenCols + (col - 1)];
-            if (look == was) {
-                endRun();
+            bool same = look == was || (saveBytes && Blank(look) && Blank(was) && look.bg == was.bg);
+            if (same) {
+                // Sent again inside the run only where that costs no colour
+                // change: a cell in the run's colours, or a blank on its
+                // background (written in the run's foreground, which a
+                // blank does not show).
+                const Cell* last = runLength > 0 ? &run[runLength - 1] : nullptr;
+                bool bridge = last && saveBytes && gap < Surface::kBridgedGap && was.bg == last->bg &&
+                              (was.fg == last->fg || (Blank(was) && last->fg < 16));
+                if (bridge) {
+                    Cell sent = was;
+                    sent.fg = last->fg;
+                    run[runLength++] = sent;
+                    ++gap;
+                } else {
+                    endRun();
+                }
                 continue;
             }
             was = look;
             if (runLength == 0) runStart = col;
             run[runLength++] = look;
+            gap = 0;
         }
         endRun();
     }

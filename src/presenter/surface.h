@@ -33,6 +33,13 @@ public:
     // Optional: a terminal that blinks text itself (SGR 5) needs no
     // redraws on the blink schedule.
     virtual bool BlinksItself() const { return false; }
+    // Optional, for a surface that pays for every byte (a caller's line):
+    // a blank cell's foreground shows nothing, so a blank that differs only
+    // in it is not drawn again; and a stretch of this many unchanged cells
+    // between two changes is sent with them rather than skipped with a
+    // cursor move.
+    virtual bool SavesBytes() const { return false; }
+    static constexpr int kBridgedGap = 4;
 };
 
 }  // namespace zyran

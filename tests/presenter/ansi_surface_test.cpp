@@ -43,13 +43,20 @@ protected:
 TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItChanges) {
     Write(1, 1, "Hi", kRed);
     Write(1, 5, "yo", kRed);
+    Write(1, 20, "far", kRed);
     Write(2, 1, "Z", kYellow, kBlue);
+    // Two blanks between runs are cheaper sent than skipped; fifteen are not.
+    // Colours change by what changed.
     EXPECT_EQ(Frame(),
               "\x1b[0m\x1b[2J"
-              "\x1b[1;1H\x1b[0;31;40mHi"
-              "\x1b[1;5Hyo"
-              "\x1b[2;1H\x1b[0;93;44mZ"
+              "\x1b[1;1H\x1b[0;31;40mHi  yo"
+              "\x1b[1;20Hfar"
+              "\x1b[2;1H\x1b[93;44mZ"
               "\x1b[?25l");
+    // A blank that differs only in its unseen foreground is not sent.
+    screen.SetColors(kGreen, kBlack);
+    screen.Blank(10, 10);
+    EXPECT_EQ(Frame(), "");
     // A typed key: one byte where the cursor stands, nothing else.
     screen.MoveCursor(3, 7);
     screen.ShowCursor(true);

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Measures the door on a caller's line (a pty, answered as SyncTERM's CTerm
+answers): bytes for the title art against the art file's own size, bytes
+per typed key at Call:, and the door's CPU while it waits.
+
+Usage: measure_door.py ZYRAN47 ART_FILE [--seconds N]
+"""
+import argparse
+import os
+import pty
+import select
+import shutil
+import tempfile
+import time
+
+CTERM_ATTRIBUTES = b"\x1b[=67;84;101;114;109;1;318;2c"
+
+
+def read_until_quiet(fd, quiet=0.4, limit=5.0):
+    data = b""
+    deadline = time.time() + limit
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], quiet)
+        if not ready:
+            break
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        if b"\x1b[6n" in chunk:
+            os.write(fd, b"\x1b[25;80R")
+        if b"\x1b[c" in chunk:
+            os.write(fd, CTERM_ATTRIBUTES)
+        data += chunk
+    return data
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("art")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    args = parser.parse_args()
+    folder = tempfile.mkdtemp(prefix="zyran-door-bench-")
+    try:
+        shutil.copy(args.art, os.path.join(folder, "ZYRANINT.ANS"))
+        drop = os.path.join(folder, "DOOR32.SYS")
+        with open(drop, "w") as f:
+            f.write("0\r\n0\r\n38400\r\nbench\r\n1\r\nBench\r\nBench\r\n50\r\n60\r\n1\r\n1\r\n")
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.execv(args.binary, [args.binary, "--door", drop, "-C", folder])
+        read_until_quiet(fd, quiet=1.0)
+        os.write(fd, b"y")
+        art = read_until_quiet(fd, quiet=0.6)
+        # The art screen's bytes, without the music that came with it.
+        art_size = os.path.getsize(args.art)
+        print("title art on the line: %d bytes (the art file: %d bytes)" % (len(art), art_size))
+        for key in (b"x", b"x", b"n"):
+            os.write(fd, key)
+            read_until_quiet(fd)
+        os.write(fd, b"x")
+        read_until_quiet(fd, quiet=4.0, limit=4.0)
+        sizes = []
+        for ch in b"555-1234":
+            os.write(fd, bytes([ch]))
+            sizes.append(len(read_until_quiet(fd, quiet=0.3)))
+        print("bytes for one typed character at Call:: max %d, each %s" % (max(sizes), sizes))
+        before = cpu_seconds(pid)
+        drawn = read_until_quiet(fd, quiet=args.seconds, limit=args.seconds)
+        used = cpu_seconds(pid) - before
+        print("idle at Call: on the line: %.3f%% of a core over %.0f s (%d bytes sent)"
+              % (100 * used / args.seconds, args.seconds, len(drawn)))
+        os.kill(pid, 15)
+        os.waitpid(pid, 0)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
