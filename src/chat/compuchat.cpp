@@ -35,6 +35,9 @@ Next TimeIsUp(Game& game) {
         chat.loggedOffWarned = true;
         return Next{ChatLoop};
     }
+    // What the player typed into the chat was read by no one: it must not
+    // dial, quit or answer a prompt once the session is over.
+    con.DiscardTypedKeys();
     con.PrintLine();
     con.SetColors(kRed, kBlack);
     con.PrintLine("Time is up...");

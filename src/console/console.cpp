@@ -155,6 +155,12 @@ void Console::SetFunctionKey(int number, std::string_view text) {
 
 void Console::HideKeyLine() { functionKeys_.Hide(screen_); }
 
+void Console::DiscardTypedKeys() {
+    typeahead_.clear();
+    lineEditor_.Discard();
+    devices_.keys.DiscardPending();
+}
+
 void Console::Beep() {
     double now = devices_.clock.Now();
     devices_.sound.Play(Tone{now, kBeepLength, kBeepFrequency});

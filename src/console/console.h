@@ -40,6 +40,8 @@ public:
     std::string ReadField(std::string_view prompt);
     void SetFunctionKey(int number, std::string_view text);
     void HideKeyLine();
+    // Forgets the keys typed so far that no step has read.
+    void DiscardTypedKeys();
     void Beep();
     // Lets `seconds` pass on the clock. A music refill that falls due
     // meanwhile runs at its moment, so the music goes on under a pause.

@@ -60,6 +60,8 @@ class KeySource {
 public:
     virtual ~KeySource() = default;
     virtual std::optional<Key> WaitKey(double deadline) = 0;
+    // Optional: forgets keys already typed and not yet handed over.
+    virtual void DiscardPending() {}
 };
 
 // Shows the screen model. Present() is called before every wait; a display

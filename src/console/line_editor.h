@@ -25,6 +25,8 @@ public:
     // Reads one line from the cursor; `nextKey` waits for a key.
     std::string Read(Screen& screen, const FunctionKeys& keys, const std::function<Key()>& nextKey,
                      TypedQuotes quotes);
+    // Forgets a function key's text not typed yet.
+    void Discard() { feed_.clear(); }
 
 private:
     // A function key's text, still to be typed; it outlives the line it

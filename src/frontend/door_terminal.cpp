@@ -60,6 +60,11 @@ void DoorTerminal::End() {
     line_.Write(std::string(surface_.doorway ? "\x1b[=255l" : "") + "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H");
 }
 
+void DoorTerminal::DiscardPending() {
+    decoder_.Flush(pending_);
+    pending_.clear();
+}
+
 std::optional<Key> DoorTerminal::WaitKey(double deadline) {
     for (;;) {
         if (!pending_.empty()) {

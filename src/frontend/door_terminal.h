@@ -37,6 +37,7 @@ public:
     LocalTime WallTime() override;
     // Throws CallerGone, and RunBrokenOff for Ctrl-C.
     std::optional<Key> WaitKey(double deadline) override;
+    void DiscardPending() override;
     Display& display() { return presenter_; }
 
     // Autowrap off, so the cell at row 25, column 80 is written without a

@@ -295,6 +295,12 @@ void Terminal::Take(int code) {
     }
 }
 
+void Terminal::DiscardPending() {
+    flushinp();
+    decoder_.Flush(pending_);
+    pending_.clear();
+}
+
 std::optional<Key> Terminal::WaitKey(double deadline) {
     for (;;) {
         if (!pending_.empty()) {

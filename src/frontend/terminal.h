@@ -38,6 +38,7 @@ public:
     double Now() override;
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
+    void DiscardPending() override;
     Display& display() { return presenter_; }
 
     // What the sound library and others wrote to stderr while curses ran.

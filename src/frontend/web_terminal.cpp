@@ -30,6 +30,11 @@ double WebTerminal::Now() { return emscripten_get_now() / 1000.0; }
 
 LocalTime WebTerminal::WallTime() { return SystemWallTime(); }
 
+void WebTerminal::DiscardPending() {
+    decoder_.Flush(pending_);
+    pending_.clear();
+}
+
 std::optional<Key> WebTerminal::WaitKey(double deadline) {
     for (;;) {
         if (!pending_.empty()) {

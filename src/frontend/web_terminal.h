@@ -22,6 +22,7 @@ public:
     LocalTime WallTime() override;
     // Throws RunBrokenOff for Ctrl-C.
     std::optional<Key> WaitKey(double deadline) override;
+    void DiscardPending() override;
     Display& display() { return presenter_; }
 
 private:

@@ -228,22 +228,27 @@ TEST_F(CompuChatTest, ASessionAcrossMidnightEndsLikeAnyOther) {
     EXPECT_LT(headless.Now() - game.state.chat.chatStart, 39 + 30 + 2 * (14.5 + 13));
 }
 
-// No key is read after the handle: typed keys wait, unseen, for the
-// dialer, whose Press Any Key takes the first of them.
-TEST_F(CompuChatTest, KeysTypedDuringTheChatNeitherShowNorEndIt) {
+// No key is read after the handle, and what the player types into the
+// chat reaches nothing afterwards: not the dialer's Press Any Key, not
+// Call:, not QUIT.
+TEST_F(CompuChatTest, KeysTypedDuringTheChatNeitherShowNorEndItNorActAfterIt) {
     bool echoed = false;
     headless.OnKeyWait([&] {
-        for (int row = 3; row <= 24; ++row) echoed = echoed || Row(row).find("xyz") != std::string::npos;
+        for (int row = 3; row <= 24; ++row) echoed = echoed || Row(row).find("hello") != std::string::npos;
     });
-    EXPECT_FALSE(Call("748-2428", "FREEPASS\rzero\rxyz"));
+    EXPECT_FALSE(Call("748-2428", "FREEPASS\rzero\rhello everyone 222-6015\rQUIT\r"));
     EXPECT_FALSE(echoed);
     EXPECT_TRUE(game.state.chat.loggedOffWarned);
     EXPECT_FALSE(con.noteQueue().RefillOn());
-    EXPECT_EQ(Row(4), "Call:  yz");
+    // The chat is over and the dialer waits at Press Any Key for a new key.
+    EXPECT_NE(RowOf("Time is up..."), 0);
+    EXPECT_EQ(ColumnOf(23, "Press Any Key"), 34);
+    EXPECT_EQ(RowOf("Call:"), 0);
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
 }
 
 TEST_F(CompuChatTest, TheUsedPasswordIsSavedAndStaysUsedAfterALoad) {
-    EXPECT_TRUE(Call("748-2428", "FREEPASS\rAce\r QUIT\r "));
+    EXPECT_TRUE(Call("748-2428", "FREEPASS\rAce\r{WAIT 300} QUIT\r "));
     std::string saved = dir.Read("ZYRAN47.DAT");
     // Line 3 of the file: the guest flag.
     size_t line3 = saved.find("\r\n", saved.find("\r\n") + 2) + 2;

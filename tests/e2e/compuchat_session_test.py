@@ -7,6 +7,7 @@ Usage: compuchat_session_test.py path/to/zyran47
 import os
 import re
 import sys
+import time
 import unittest
 
 import terminal_test
@@ -63,6 +64,11 @@ class CompuChatSession(SceneTest):
         pane.literal("zer0 cool")
         pane.keys("Enter")
         rows = pane.wait_for(lambda rows: any(r.startswith("** ZER0 COOL Logging In at ") for r in rows), 30)
+        # A player at a chat types; none of it may act once the chat ends.
+        pane.literal("hello everyone 222-6015")
+        pane.keys("Enter")
+        pane.literal("QUIT")
+        pane.keys("Enter")
         seen = set()
         rows = pane.wait_for(lambda rows: (seen.update(r for r in rows[2:24] if r), "Time is up..." in rows)[1], 200)
         for line in seen:
@@ -74,8 +80,11 @@ class CompuChatSession(SceneTest):
             self.assertTrue(ok, "not a line of the chat: %r" % line)
         self.assertTrue(any(known_line(line, "ZER0 COOL") for line in seen), seen)
         pane.wait_row(23, "Press Any Key")
+        time.sleep(0.3)
+        self.assertIn("Press Any Key", pane.text()[22])
         pane.keys("x")
-        pane.wait_row(4, "Call:")
+        rows = pane.wait_row(4, "Call:")
+        self.assertEqual(rows[3].rstrip(), "Call:")
         # The farewell tune waits behind the chat music still queued.
         self.assertEqual(self.quit(pane, timeout=60), 0)
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
