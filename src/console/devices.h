@@ -113,6 +113,8 @@ public:
     // holder's process) when another running game has it. A game that
     // dies lets go.
     virtual Status Hold(std::string_view name) = 0;
+    // The folder as a player would name it, for reports ("/home/ann/games").
+    virtual std::string Where() const { return "."; }
 };
 
 struct Devices {

@@ -43,8 +43,14 @@ Next CreateSaveFile(Game& game) {
     con.SetColors(kBlack, kBrightWhite);
     con.MoveCursor(2, 1);
     PrintMarkup(con, "Data file (ZYRAN47.DAT) not found!");
-    if (Status written = WriteSaveFile(game.saves, NewSavedGame()); !written)
-        throw FatalError(written.failure().report);
+    // The first save is where a folder the player may not write shows:
+    // say what was being done, where, and what to do.
+    if (Status written = WriteSaveFile(game.saves, NewSavedGame()); !written) {
+        const Failure& failure = written.failure();
+        std::string why = failure.reason.empty() ? failure.report : failure.reason;
+        throw FatalError(std::string("cannot create ") + kSaveFileName + " in " + game.saves.Where() + ": " + why +
+                         "; play in a folder you can write, or use -C DIR");
+    }
     game.createdSaveFile = true;
     PrintMarkup(con, "A new one is being created...");
     con.MoveCursor(2, 1);

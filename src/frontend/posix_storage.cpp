@@ -154,6 +154,14 @@ Status PosixStorage::Remove(std::string_view name) {
     return Fail("cannot be deleted");
 }
 
+std::string PosixStorage::Where() const {
+    char* resolved = realpath(folder_.c_str(), nullptr);
+    if (!resolved) return folder_;
+    std::string where = resolved;
+    std::free(resolved);
+    return where;
+}
+
 Status PosixStorage::MakeFolder(std::string_view name) {
     if (!PlainName(name)) return NotPlain();
     std::string path = folder_ + "/" + std::string(name);

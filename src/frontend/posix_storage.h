@@ -29,6 +29,7 @@ public:
 
     // Makes the folder `name` (one plain name) inside this one, if missing.
     Status MakeFolder(std::string_view name);
+    std::string Where() const override;
 
     const std::string& folder() const { return folder_; }
 

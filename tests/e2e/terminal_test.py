@@ -404,6 +404,20 @@ class TerminalTest(SceneTest):
         self.assertEqual(sgr_before(pane.styled()[17], "Rykker"), "38;5;231")
 
 
+    def test_the_first_save_in_a_folder_the_player_may_not_write(self):
+        folder = os.path.join(self.dir, "locked")
+        os.mkdir(folder)
+        os.chmod(folder, 0o555)
+        # Root writes anywhere: the player here is nobody.
+        runner = "setpriv --reuid=nobody --regid=nogroup --clear-groups" if os.geteuid() == 0 else ""
+        os.chmod(self.dir, 0o777)
+        pane = self.start(runner=runner, args="--mute -C %s" % folder, width=200)
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("n")
+        self.assertEqual(pane.exit_status(), 1)
+        self.assertIn("zyran47: cannot create ZYRAN47.DAT in %s: Permission denied; play in a folder you can "
+                      "write, or use -C DIR" % folder, pane.text())
+
     def test_dash_c_plays_in_another_folder(self):
         elsewhere = tempfile.mkdtemp(prefix="zyran-e2e-C-")
         try:

@@ -243,7 +243,8 @@ TEST_F(StartUpTest, AFailedCreationOfTheSaveFileStopsAtOnce) {
         testing::FileSizeLimit full(4);
         report = RunToFailure(Next{StartUp});
     }
-    EXPECT_EQ(report.rfind("ZYRAN47.DAT: cannot be saved: writing: ", 0), 0u) << report;
+    EXPECT_EQ(report, "cannot create ZYRAN47.DAT in " + std::filesystem::canonical(dir.path()).string() +
+                          ": File too large; play in a folder you can write, or use -C DIR");
     // The program stops before any wait could show the line.
     EXPECT_EQ(ModelRow(2), "Data file (ZYRAN47.DAT) not found!");
     EXPECT_EQ(ModelRow(20), "");
