@@ -4,6 +4,9 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <langinfo.h>
 #include <term.h>
@@ -73,8 +76,17 @@ void OnFatalSignal(int sig) {
 }
 
 // A window resized while the game was stopped sends no SIGWINCH to it: on
-// resuming, look at the size again as if one had come.
-void OnContinue(int) { raise(SIGWINCH); }
+// resuming, look at the size again as if one had come. The wait learns of
+// it through this pipe, since a read that was under way goes on after the
+// stop and would hide the new size until the next key.
+int gResumeFds[2] = {-1, -1};
+void OnContinue(int) {
+    if (gResumeFds[1] >= 0) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = write(gResumeFds[1], &byte, 1);
+    }
+    raise(SIGWINCH);
+}
 
 void ForEachEndingSignal(void (*handler)(int)) {
     struct sigaction action {};
@@ -158,6 +170,7 @@ void Terminal::PrepareRestore() {
     AppendCap("rmkx");
     AppendCap("rmcup");
     ForEachEndingSignal(OnFatalSignal);
+    if (gResumeFds[0] < 0 && pipe2(gResumeFds, O_CLOEXEC | O_NONBLOCK) != 0) gResumeFds[0] = gResumeFds[1] = -1;
     struct sigaction resume {};
     resume.sa_handler = OnContinue;
     sigemptyset(&resume.sa_mask);
@@ -316,9 +329,24 @@ std::optional<Key> Terminal::WaitKey(double deadline) {
         }
         // The rest of a sequence comes at once or not at all.
         if (decoder_.Pending()) ms = ms < 0 ? kSequenceGapMs : std::min(ms, kSequenceGapMs);
-        timeout(ms);
+        // What curses holds already, then a sleep in poll(), which any
+        // signal ends (a resize, a resume) and which no signal restarts.
+        timeout(0);
         int code = getch();
         if (code == ERR) {
+            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gResumeFds[0], POLLIN, 0}};
+            int ready = poll(fds, gResumeFds[0] >= 0 ? 2 : 1, ms);
+            if (ready > 0 && (fds[1].revents & POLLIN)) {
+                char drained[16];
+                while (read(gResumeFds[0], drained, sizeof drained) > 0) {
+                }
+                if (winsize size {}; ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+                    resize_term(size.ws_row, size.ws_col);
+                FoldResizes();
+                presenter_.Refresh();
+                return std::nullopt;
+            }
+            if (ready != 0) continue;  // input, or a signal: curses reads it
             if (!decoder_.Pending()) return std::nullopt;
             decoder_.Flush(pending_);
             continue;

@@ -672,14 +672,14 @@ class HostileTest(SceneTest):
     NO_FILE_SIZE = "sh -c 'ulimit -f 0; exec \"$0\"'"
 
     def test_a_file_size_limit_is_a_clear_report(self):
-        pane = self.start(runner=self.NO_FILE_SIZE)
+        pane = self.start(runner=self.NO_FILE_SIZE, width=200)
         pane.wait_row(10, "Do you want ANSI graphics?")
         pane.keys("n")
         self.assertEqual(pane.exit_status(), 1)
         self.assertTerminalWhole(pane)
         rows = pane.text()
-        self.assertTrue(any("zyran47: ZYRAN47.DAT: cannot be saved: writing: File too large" in r for r in rows),
-                        rows)
+        self.assertTrue(any("zyran47: cannot create ZYRAN47.DAT in %s: File too large" % os.path.realpath(self.dir)
+                            in r for r in rows), rows)
         self.assertFalse(any(f.startswith("ZYRAN47.DAT") for f in os.listdir(self.dir)), os.listdir(self.dir))
         pane.close()
         os.remove(os.path.join(self.dir, "exit-status"))
@@ -713,8 +713,9 @@ class HostileTest(SceneTest):
         pane.resize(100, 30)
         pane.literal("fg")
         pane.keys("Enter")
-        # Centred: two rows and ten columns of margin.
-        rows = pane.wait_row(6, " " * 10 + "Call:  555")
+        # Centred, within a second and without a key: two rows and ten
+        # columns of margin.
+        rows = pane.wait_row(6, " " * 10 + "Call:  555", timeout=1.0)
         self.assertEqual(rows[3], " " * 10 + "         ZYRAN-47 by Tobin Marsk of Quorbyte Games")
         pane.keys("C-z")
         pane.wait_for(lambda rows: any("Stopped" in r for r in rows))
