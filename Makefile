@@ -13,7 +13,10 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: the tests are built by make test.
+play: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target zyran47
 	@$(BUILD)/zyran47
 
 test: build
@@ -21,14 +24,21 @@ test: build
 
 # Into $(DESTDIR)$(PREFIX): games/zyran47, the manual page, the README and
 # a desktop entry. uninstall removes what the last install put there.
+# The program is installed stripped. The folders the install had to make
+# are written down, so that uninstall takes away those left empty.
 install: build
-	@DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+	@for d in . games share share/man share/man/man6 share/doc share/doc/zyran47 share/applications; do \
+		p="$(DESTDIR)$(PREFIX)"; [ "$$d" = . ] || p="$$p/$$d"; test -d "$$p" || echo "$$p"; \
+	done > $(BUILD)/installed-dirs.txt
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --strip
 	@{ cat $(BUILD)/install_manifest.txt; echo; } | sed -n 's|^/|$(DESTDIR)/|p' > $(BUILD)/installed-files.txt
 
 uninstall:
 	@test -f $(BUILD)/installed-files.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	@while read -r f; do rm -fv "$$f"; done < $(BUILD)/installed-files.txt
-	@rm -f $(BUILD)/installed-files.txt
+	@test ! -f $(BUILD)/installed-dirs.txt || sort -r $(BUILD)/installed-dirs.txt | \
+		while read -r d; do rmdir -v --ignore-fail-on-non-empty "$$d" 2>/dev/null || true; done
+	@rm -f $(BUILD)/installed-files.txt $(BUILD)/installed-dirs.txt
 
 # A Debian package, version 1.2~beta, built by CPack; checked with lintian.
 package: deps
