@@ -70,7 +70,7 @@ web:
 
 # Headless Chromium plays the page; a screenshot is left in build-web-test/.
 web-test: web
-	@node web/test/web_test.mjs build-web ../shared/ansi-samples build-web-test
+	@node web/test/web_test.mjs build-web tests/data/art build-web-test
 
 web-bench: web
 	@node web/test/web_bench.mjs build-web

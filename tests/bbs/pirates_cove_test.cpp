@@ -129,8 +129,8 @@ TEST_F(PiratesCoveTest, LogOutClicksBelowTheMenu) {
 }
 
 TEST_F(PiratesCoveTest, WithAnsiGraphicsTheTitleArtAndAKeyComeFirst) {
-    std::string sample = std::string(ZYRAN_SAMPLES_DIR) + "/mi-google.ans";
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample art at " << ZYRAN_SAMPLES_DIR;
+    std::string sample = std::string(ZYRAN_SAMPLES_DIR) + "/enigma-test.ans";
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
     std::filesystem::copy_file(sample, dir.File("ZyranPC.DAT"));
     game.state.ansiEnabled = true;
     EXPECT_FALSE(Call("263-1100"));

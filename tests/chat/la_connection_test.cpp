@@ -249,7 +249,7 @@ TEST_F(LaConnectionTest, TheWonScreenFollowsTheCode) {
 
 TEST_F(LaConnectionTest, TheTitleArtWithAnsiGraphics) {
     std::string sample = std::string(ZYRAN_SAMPLES_DIR) + "/n-silove.ans";
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample art at " << ZYRAN_SAMPLES_DIR;
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
     std::filesystem::copy_file(sample, dir.File("ZYRANLA.DAT"));
     game.state.ansiEnabled = true;
     EXPECT_FALSE(Call(kRcpConnect));

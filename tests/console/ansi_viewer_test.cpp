@@ -137,13 +137,10 @@ TEST(AnsiViewer, FileNamesMatchInAnyCaseAndMissingIsItsOwnResult) {
     EXPECT_FALSE(unreadable.missing());
 }
 
-// Real art made by others, read from the shared samples; none is copied in.
+// Real art made by others (tests/data/art, each with its licence), and
+// fixtures of our own for what no freely licensed sample shows.
 class AnsiSamples : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::is_directory(ZYRAN_SAMPLES_DIR))
-            GTEST_SKIP() << "no sample art at " << ZYRAN_SAMPLES_DIR;
-    }
     std::string Load(const std::string& name) {
         std::ifstream in(std::string(ZYRAN_SAMPLES_DIR) + "/" + name, std::ios::binary);
         std::ostringstream bytes;
@@ -164,8 +161,19 @@ TEST_F(AnsiSamples, AFullScreenWithACrLfAfterItsLastRowScrollsOnce) {
     EXPECT_EQ(s.CursorRow(), 24);
 }
 
+// A SAUCE record of 128 bytes, with `comments` comment lines before it.
+std::string Sauce(int comments) {
+    std::string record = "SAUCE00" + std::string(121, ' ');
+    record[104] = static_cast<char>(comments);
+    std::string block = comments ? "COMNT" + std::string(64 * comments, 'c') : "";
+    return block + record;
+}
+
 TEST_F(AnsiSamples, ArtWithoutLineEndsWrapsEveryRowAndLosesItsSauce) {
-    std::string art = Load("mi-google.ans");
+    // 25 full rows on grey, no line end and no 0x1A before the record.
+    std::string art = "\x1b[0;30;47m";
+    for (int row = 0; row < 25; ++row) art += std::string(80, static_cast<char>('A' + row));
+    art += Sauce(0);
     ASSERT_EQ(art.find('\x1a'), std::string::npos);
     Screen s;
     RenderAnsi(s, art);
@@ -195,7 +203,15 @@ TEST_F(AnsiSamples, BareLineFeedsStartNewLines) {
 }
 
 TEST_F(AnsiSamples, AnimationsWithSavedPositionsAndCommentsStayOnScreen) {
-    std::string art = Load("rad-PIRANHA.ANS");
+    // Frames drawn over one another from a saved position, moving up past
+    // the top, and a comment block before the record, without 0x1A.
+    std::string art = "\x1b[2J\x1b[s";
+    for (int frame = 0; frame < 8; ++frame) {
+        art += "\x1b[u";
+        for (int row = 0; row < 23; ++row) art += std::string(80, static_cast<char>('a' + frame)) + "\r\n";
+        art += "\x1b[30A\x1b[5;10H\x1b[1;33mframe";
+    }
+    art += Sauce(3);
     Screen s;
     RenderAnsi(s, art);
     int glyphs = 0;
@@ -206,8 +222,7 @@ TEST_F(AnsiSamples, AnimationsWithSavedPositionsAndCommentsStayOnScreen) {
 }
 
 TEST_F(AnsiSamples, EverySampleRendersInsideTheScreen) {
-    for (const char* name : {"cl!-al05.ans", "n-silove.ans", "rad-PIRANHA.ANS", "mi-google.ans", "enigma-test.ans",
-                             "ecma48-cursor_position.ans"}) {
+    for (const char* name : {"cl!-al05.ans", "n-silove.ans", "enigma-test.ans"}) {
         std::string art = Load(name);
         ASSERT_FALSE(art.empty()) << name;
         Screen s;

@@ -158,7 +158,7 @@ TEST_F(StartUpTest, AMissingTitleFileShowsNothingButStillWaitsForTheKey) {
 
 TEST_F(StartUpTest, RealArtStandsInForTheTitle) {
     std::string sample = std::string(ZYRAN_SAMPLES_DIR) + "/cl!-al05.ans";
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample art at " << ZYRAN_SAMPLES_DIR;
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
     std::filesystem::copy_file(sample, dir.File("ZYRANINT.ANS"));
     headless.Type("y");
     EXPECT_FALSE(Start());
