@@ -35,6 +35,7 @@ constexpr char kUsage[] =
     "\n"
     "  -C, --directory=DIR  play in DIR: the save file and the art files are there\n"
     "      --mute           play without sound; no sound device is opened\n"
+    "      --verbose        show what the sound libraries print (kept back by default)\n"
     "      --door=FILE      run as a BBS door for the caller in drop file FILE\n"
     "                       (DOOR32.SYS, DOOR.SYS or DORINFO1.DEF); each caller's\n"
     "                       game is kept in DIR/players/\n"
@@ -62,6 +63,7 @@ constexpr char kUsage[] =
 
 struct Options {
     bool mute = false;
+    bool verbose = false;
     const char* directory = nullptr;
     bool door = false;
     bool doorOnly = false;  // an option that only a door takes was given
@@ -77,10 +79,11 @@ bool Number(const char* text, double low, double high, double& value) {
 
 // Returns the exit status when the program should end here, -1 to play.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle };
+    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose };
     const option kLong[] = {
         {"directory", required_argument, nullptr, 'C'},
         {"mute", no_argument, nullptr, kMute},
+        {"verbose", no_argument, nullptr, kVerbose},
         {"door", required_argument, nullptr, kDoor},
         {"socket", required_argument, nullptr, kSocket},
         {"utf8", no_argument, nullptr, kUtf8},
@@ -98,6 +101,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         switch (c) {
             case 'C': options.directory = optarg; break;
             case kMute: options.mute = true; break;
+            case kVerbose: options.verbose = true; break;
             case kDoor:
                 options.door = true;
                 options.doorOptions.dropFile = optarg;
@@ -191,15 +195,15 @@ int main(int argc, char** argv) {
     }
     std::string failure;
     int status = 0;
+    bool silent = false;
     try {
-        Terminal terminal;
-        std::unique_ptr<SoundSink> sound;
-        if (options.mute)
-            sound = std::make_unique<Silence>();
-        else
-            sound = std::make_unique<SdlSound>(terminal);
+        Terminal terminal(options.verbose);
+        std::unique_ptr<SdlSound> speaker;
+        Silence silence;
+        if (!options.mute) speaker = std::make_unique<SdlSound>(terminal);
+        SoundSink& sound = speaker ? static_cast<SoundSink&>(*speaker) : silence;
         SeededRandom random;
-        Console console(Devices{terminal, terminal, terminal.display(), *sound, random, files});
+        Console console(Devices{terminal, terminal, terminal.display(), sound, random, files});
         Game game(console, files);
         try {
             RunGame(game, Next{StartUp});
@@ -207,11 +211,15 @@ int main(int argc, char** argv) {
             failure = e.what();
             status = 1;
         }
+        silent = speaker && speaker->Silent();
         // Leaving this scope gives the terminal back before the report.
     } catch (const TerminalUnavailable& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
+    // The player asked for sound and none could be had: one line, not the
+    // sound libraries' own (those come with --verbose).
+    if (silent) std::fprintf(stderr, "zyran47: no sound device: playing silently\n");
     if (!failure.empty()) std::fprintf(stderr, "zyran47: %s\n", failure.c_str());
     return status;
 }

@@ -15,21 +15,43 @@ constexpr double kDrainSeconds = 0.25;
 
 }  // namespace
 
+// A device that has played nothing yet is kept this long for the first tune.
+constexpr double kUnusedSeconds = 10;
+
 SdlSound::SdlSound(Clock& clock) : clock_(clock), synth_(kRate) {
     // The game handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    // Find out now whether there is a device; a failed open falls back to
-    // the dummy driver, which keeps the same path running silently.
-    if (!Open()) {
-        SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") != 0 || !Open()) return;
+    opener_ = std::thread([this] { OpenAtLaunch(); });
+}
+
+// The device stays open for the first tune: a failed open falls back to the
+// dummy driver, which keeps the same path running silently.
+void SdlSound::OpenAtLaunch() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (Open()) {
+            usable_ = true;
+        } else {
+            SDL_AudioQuit();
+            usable_ = SDL_AudioInit("dummy") == 0 && Open();
+            dummy_ = true;
+        }
     }
-    usable_ = true;
-    Close();
+    launched_ = true;
+}
+
+void SdlSound::Opened() {
+    if (!opener_.joinable()) return;
+    opener_.join();
+    openedAt_ = clock_.Now();
+}
+
+bool SdlSound::Silent() {
+    Opened();
+    return !usable_ || dummy_;
 }
 
 SdlSound::~SdlSound() {
+    Opened();
     Close();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -54,6 +76,7 @@ void SdlSound::Close() {
 }
 
 void SdlSound::Play(const Tone& tone) {
+    Opened();
     if (!usable_) return;
     if (device_ == 0 && !Open()) return;
     double now = clock_.Now();
@@ -76,8 +99,13 @@ void SdlSound::Play(const Tone& tone) {
 // A sound device wakes for every buffer even when it only plays silence,
 // so it is closed once the music has played out and opened for the next.
 double SdlSound::Rest(double now) {
+    // Never waits for the launch thread: a wait for a key goes on meanwhile.
+    if (opener_.joinable()) {
+        if (!launched_) return now + kDrainSeconds;
+        Opened();
+    }
     if (device_ == 0) return kForever;
-    double quietAt = lastToneEnd_ + kDrainSeconds;
+    double quietAt = lastToneEnd_ == 0 ? openedAt_ + kUnusedSeconds : lastToneEnd_ + kDrainSeconds;
     if (now < quietAt) return quietAt;
     SDL_LockAudioDevice(device_);
     bool idle = synth_.Idle();

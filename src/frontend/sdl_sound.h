@@ -1,8 +1,12 @@
 // The terminal's speaker: SDL2 audio playing the square-wave synthesis.
-// Without a sound device the game plays silently.
+// Without a sound device the game plays silently. The device is opened on
+// a thread of its own at launch (finding the sound system takes SDL a
+// tenth of a second on some machines), which the first tone waits for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "console/devices.h"
 #include "frontend/square_synth.h"
@@ -19,7 +23,14 @@ public:
     void Play(const Tone& tone) override;
     double Rest(double now) override;
 
+    // No sound device could be had (known once the first tone was asked
+    // for, or at the end): the game played silently.
+    bool Silent();
+
 private:
+    void OpenAtLaunch();
+    // Waits for the launch thread, once.
+    void Opened();
     bool Open();
     void Close();
     static void Callback(void* self, uint8_t* stream, int bytes);
@@ -34,6 +45,11 @@ private:
     double lastToneEnd_ = 0;
     // False when there is no sound at all, not even SDL's dummy driver.
     bool usable_ = false;
+    // Only SDL's dummy driver could be had.
+    bool dummy_ = false;
+    double openedAt_ = 0;
+    std::atomic<bool> launched_{false};
+    std::thread opener_;
 };
 
 }  // namespace zyran

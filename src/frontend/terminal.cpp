@@ -177,7 +177,7 @@ void Terminal::PrepareRestore() {
     sigaction(SIGCONT, &resume, nullptr);
 }
 
-Terminal::Terminal() {
+Terminal::Terminal(bool verbose) : verbose_(verbose) {
     CheckTerminal();
     // Only the character type: numbers are read and written the same way
     // whatever the player's locale.
@@ -199,8 +199,10 @@ Terminal::~Terminal() {
     delscreen(curses_);
     if (savedStderr_ >= 0) {
         dup2(savedStderr_, STDERR_FILENO);
-        std::string errors = CapturedErrors();
-        WriteAll(STDERR_FILENO, errors.data(), errors.size());
+        if (verbose_) {
+            std::string errors = CapturedErrors();
+            WriteAll(STDERR_FILENO, errors.data(), errors.size());
+        }
         close(savedStderr_);
     }
     if (captureFd_ >= 0) close(captureFd_);

@@ -28,7 +28,10 @@ class Terminal : public Clock, public KeySource {
 public:
     // Throws TerminalUnavailable when stdin or stdout is not a terminal or
     // TERM names no terminfo entry.
-    Terminal();
+    // `verbose`: what others print to stderr meanwhile (the sound
+    // libraries) is shown after the terminal is restored; else it is
+    // dropped.
+    explicit Terminal(bool verbose = false);
     ~Terminal() override;
     // Throws TerminalUnavailable as the constructor would, touching nothing.
     static void CheckTerminal();
@@ -76,6 +79,7 @@ private:
     struct screen* curses_ = nullptr;
     int savedStderr_ = -1;
     int captureFd_ = -1;
+    bool verbose_ = false;
 };
 
 }  // namespace zyran

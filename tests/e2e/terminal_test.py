@@ -318,6 +318,18 @@ class TerminalTest(SceneTest):
             "The newest Hacking Simulation by", "QuorByte Games", "Last Play On: Never   Sessions So Far: 0",
             "Press Any Key"])
 
+    def test_a_sound_driver_that_fails_is_one_line_after_the_game(self):
+        for env in ({"SDL_AUDIODRIVER": "no-such-driver"}, {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "hw:99"}):
+            pane = self.start(env=env, width=120)
+            self.to_game_screen(pane)
+            pane.keys("x")
+            pane.wait_row(4, "Call:")
+            self.assertEqual(self.quit(pane), 0)
+            rows = [r for r in pane.text() if r.strip()]
+            self.assertEqual(rows, ["zyran47: no sound device: playing silently"], env)
+            pane.close()
+            os.remove(os.path.join(self.dir, "exit-status"))
+
 
     def test_sigterm_restores_the_terminal(self):
         pane = self.start()
