@@ -54,7 +54,8 @@ package: deps
 	@lintian --fail-on error build-deb/*.deb
 
 # The game in a browser tab: a static folder, build-web/, that any web
-# server can serve. Debian's emscripten needs its own Node modules path.
+# server can serve; make web ART=FOLDER puts the art files of FOLDER beside
+# the page. Debian's emscripten needs its own Node modules path.
 EMENV := NODE_PATH=/usr/share/nodejs
 web:
 	@scripts/install-deps.sh emscripten chromium
@@ -63,9 +64,10 @@ web:
 	@$(EMENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(EMENV) cmake --build build-emscripten -j $(JOBS)
 	@mkdir -p build-web
-	@cp web/index.html web/page.js build-emscripten/zyran47.js build-emscripten/zyran47.wasm \
+	@cp web/index.html web/page.js web/icon.svg build-emscripten/zyran47.js build-emscripten/zyran47.wasm \
 		web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css \
 		web/node_modules/@xterm/addon-canvas/lib/addon-canvas.js build-web/
+	@scripts/web-art.sh build-web $(ART)
 	@echo "build-web/ is ready: python3 -m http.server -d build-web, then http://localhost:8000/"
 
 # Headless Chromium plays the page; a screenshot is left in build-web-test/.

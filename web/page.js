@@ -14,9 +14,52 @@
     allowProposedApi: true, customGlyphs: true, lineHeight: 1, letterSpacing: 0,
   });
   term.open(document.getElementById("screen"));
+  const keysBar = document.getElementById("keys");
+
+  // The 80x25 screen as large as the window takes it, in whole pixels so
+  // the glyphs stay crisp; chosen again whenever the window changes.
+  function fitToWindow() {
+    let width = window.innerWidth, height = window.innerHeight;
+    if (keysBar.classList.contains("shown")) {
+      const keys = keysBar.getBoundingClientRect();
+      if (getComputedStyle(document.body).flexDirection === "row") width -= keys.width + 8;
+      else height -= keys.height + 8;
+    }
+    const fits = (size) => {
+      term.options.fontSize = size;
+      const box = term.element.querySelector(".xterm-screen") || term.element;
+      return box.offsetWidth <= width && box.offsetHeight <= height;
+    };
+    let low = 6, high = 96;
+    while (low < high) {
+      const mid = Math.ceil((low + high) / 2);
+      if (fits(mid)) low = mid;
+      else high = mid - 1;
+    }
+    term.options.fontSize = low;
+  }
+  // A touch screen gets the keys it lacks below the screen.
+  if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) {
+    keysBar.classList.add("shown");
+    document.body.classList.add("touch");
+  }
+  fitToWindow();
+  window.addEventListener("resize", fitToWindow);
   // The canvas renderer draws the block and line glyphs of the art itself,
-  // whole cells without gaps, whatever the font.
-  if (window.CanvasAddon) term.loadAddon(new window.CanvasAddon.CanvasAddon());
+  // whole cells without gaps, whatever the font. Art comes only after the
+  // first question, so the renderer is fetched once that is on screen,
+  // not before it.
+  let canvasLoading = false;
+  function loadCanvasRenderer() {
+    if (canvasLoading) return;
+    canvasLoading = true;
+    const script = document.createElement("script");
+    script.src = "addon-canvas.js";
+    script.onload = () => {
+      if (window.CanvasAddon) term.loadAddon(new window.CanvasAddon.CanvasAddon());
+    };
+    document.head.appendChild(script);
+  }
   term.focus();
   // For the browser tests, which read the screen from xterm.js's buffer.
   window.zyranTerm = term;
@@ -27,11 +70,21 @@
   const inputs = [];
   let wake = null;
   const encoder = new TextEncoder();
-  term.onData((data) => {
+  function typed(data) {
     wakeAudio();
     inputs.push(encoder.encode(data));
     if (wake) wake();
-  });
+  }
+  term.onData(typed);
+  // The touch keys send what a keyboard's keys send; the last one opens
+  // the on-screen keyboard.
+  for (const button of keysBar.querySelectorAll("button")) {
+    button.addEventListener("click", (event) => {
+      event.preventDefault();
+      if (button.dataset.keyboard) term.focus();
+      else typed(button.dataset.send);
+    });
+  }
 
   // Sound: one oscillator a tone, on the AudioContext's own clock. The
   // game's clock is performance.now(); getOutputTimestamp ties the two.
@@ -47,7 +100,10 @@
     if (!audio) context();
   }
   // One tie for a whole run of music, taken at its first tone, so the
-  // notes keep their spacing exactly; taken anew after each rest.
+  // notes keep their spacing exactly; taken anew after each rest. The
+  // output timestamp lags the context's clock by the output latency: a
+  // run whose first tone would start before the context's time is moved
+  // later whole, so no note of it is cut short.
   let offset = null;
   function contextTime(ctx, seconds) {
     if (offset === null) {
@@ -56,6 +112,7 @@
       const stamp = ctx.state === "running" && ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
       offset = stamp && stamp.performanceTime > 0 ? stamp.contextTime - stamp.performanceTime / 1000
                                                   : ctx.currentTime - performance.now() / 1000;
+      if (seconds + offset < ctx.currentTime) offset = ctx.currentTime - seconds;
     }
     return seconds + offset;
   }
@@ -77,7 +134,6 @@
     status.className = "failure";
   }
 
-  const artNames = [["ZYRANINT.ANS", "zyranint.ans"], ["zyranpc.dat", "ZYRANPC.DAT"], ["zyranla.dat", "ZYRANLA.DAT"]];
 
   // One tab at a time: a second one would keep its own copy of the game
   // and write over the first one's save when it quits. The lock lasts as
@@ -122,18 +178,17 @@
         if (error) showFailure("zyran47: the browser's storage cannot be read: " + error);
         Module.removeRunDependency("storage");
       });
-      // The optional art, served beside the page in either letter case.
+      // The optional art: art.json, written by make web, names the files
+      // it put beside the page, so nothing is asked for that is not there.
       Module.addRunDependency("art");
-      Promise.all(artNames.map(async (names) => {
-        for (const name of names) {
-          try {
-            const reply = await fetch(name, { cache: "no-cache" });
-            if (!reply.ok) continue;
-            FS.writeFile("/art/" + name, new Uint8Array(await reply.arrayBuffer()));
-            return;
-          } catch (e) { /* not served: the game says so where it shows art */ }
-        }
-      })).finally(() => Module.removeRunDependency("art"));
+      fetch("art.json", { cache: "no-cache" })
+        .then((reply) => (reply.ok ? reply.json() : []))
+        .then((names) => Promise.all(names.map(async (name) => {
+          const reply = await fetch(name, { cache: "no-cache" });
+          if (reply.ok) FS.writeFile("/art/" + name, new Uint8Array(await reply.arrayBuffer()));
+        })))
+        .catch(() => { /* no art: the game says so where it shows art */ })
+        .finally(() => Module.removeRunDependency("art"));
     }],
     onRuntimeInitialized() { status.textContent = ""; },
     print(text) { console.log(text); },
@@ -162,7 +217,9 @@
         if (timeoutMs >= 0) timer = setTimeout(wake, timeoutMs);
       });
     },
-    zyranWrite(text) { term.write(text); },
+    zyranWrite(text) {
+      term.write(text, loadCanvasRenderer);
+    },
     zyranSyncStorage: syncStorage,
     zyranTone(start, duration, frequency) {
       wanted = true;

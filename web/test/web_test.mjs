@@ -5,7 +5,7 @@
 //
 // Usage: node web_test.mjs build-web ansi-samples-folder artefact-folder
 import assert from "node:assert/strict";
-import { mkdirSync, existsSync } from "node:fs";
+import { mkdirSync, existsSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { serve, launch, rows, colours, waitRow } from "./browser.mjs";
 
@@ -29,7 +29,9 @@ function recordTones() {
       const start = oscillator.start.bind(oscillator);
       const stop = oscillator.stop.bind(oscillator);
       oscillator.start = (when) => {
-        Object.assign(tone, { type: oscillator.type, frequency: oscillator.frequency.value, start: when });
+        // What a listener hears: a start in the past starts at once.
+        const heard = Math.max(when, this.currentTime);
+        Object.assign(tone, { type: oscillator.type, frequency: oscillator.frequency.value, start: when, heard });
         window.__tones.push(tone);
         start(when);
       };
@@ -58,6 +60,10 @@ const page = await browser.newPage();
 await page.evaluateOnNewDocument(recordTones);
 const errors = [];
 page.on("pageerror", (error) => errors.push(String(error)));
+// Every request that failed or was answered with an error, by name.
+const failedRequests = [];
+page.on("requestfailed", (request) => failedRequests.push(request.url()));
+page.on("response", (reply) => { if (reply.status() >= 400) failedRequests.push(`${reply.status()} ${reply.url()}`); });
 
 const today = new Date();
 const date = `${String(today.getMonth() + 1).padStart(2, "0")}-${String(today.getDate()).padStart(2, "0")}-${today.getFullYear()}`;
@@ -95,13 +101,15 @@ await step("the opening tune's notes", async () => {
   const wanted = [[440, 1 / 3], [466.16, 1 / 6], [466.16, 1 / 6], [466.16, 1 / 6], [466.16, 1], [392, 1 / 3],
     [440, 1 / 6], [349.23, 2 / 3]];
   assert.equal(tones.length, wanted.length, JSON.stringify(tones));
-  let at = tones[0].start;
+  // As heard, against the terminal build's schedule: every note, the
+  // first of the run too, starts on time and lasts its whole length.
+  let at = tones[0].heard;
   tones.forEach((tone, i) => {
     const [frequency, length] = wanted[i];
     assert.equal(tone.type, "square");
     assert.ok(Math.abs(tone.frequency - frequency) < 0.01, `note ${i}: ${tone.frequency} Hz`);
-    assert.ok(Math.abs(tone.start - at) < 0.002, `note ${i} starts at ${tone.start - tones[0].start}`);
-    assert.ok(Math.abs(tone.stop - tone.start - length * 7 / 8) < 0.002, `note ${i} lasts ${tone.stop - tone.start}`);
+    assert.ok(Math.abs(tone.heard - at) < 0.002, `note ${i} starts at ${tone.heard - tones[0].heard}`);
+    assert.ok(Math.abs(tone.stop - tone.heard - length * 7 / 8) < 0.002, `note ${i} lasts ${tone.stop - tone.heard}`);
     at += length;
   });
 });
@@ -208,7 +216,11 @@ await step("the title art, shown and read back", async () => {
     results.push(`skip the title art: no ${sample}`);
     return;
   }
-  site.extra.set("zyranint.ans", sample);
+  // The list make web writes beside the page, naming the art it put there.
+  const list = path.join(artefacts, "art.json");
+  writeFileSync(list, JSON.stringify(["ZYRANINT.ANS"]));
+  site.extra.set("art.json", list);
+  site.extra.set("ZYRANINT.ANS", sample);
   await page.reload();
   await waitRow(page, 10, "Do you want ANSI graphics?");
   await key("y");
@@ -244,8 +256,49 @@ await step("a second tab plays nothing while the first is open; a reload after i
   await second.close();
 });
 
-await step("no errors on the page", async () => {
+// The screen at the largest whole font size that fits the window.
+async function screenFill(tab) {
+  return tab.evaluate(() => {
+    const box = document.querySelector("#screen .xterm-screen").getBoundingClientRect();
+    return { width: box.width / window.innerWidth, height: box.height / window.innerHeight };
+  });
+}
+
+await step("the screen fills a large window, and a phone gets keys to tap", async () => {
+  const wide = await browser.newPage();
+  await wide.setViewport({ width: 1920, height: 1080 });
+  await wide.goto(site.url);
+  await waitRow(wide, 10, "Do you want ANSI graphics?");
+  let fill = await screenFill(wide);
+  assert.ok(Math.max(fill.width, fill.height) >= 0.9, JSON.stringify(fill));
+  assert.ok(fill.width <= 1 && fill.height <= 1, JSON.stringify(fill));
+  assert.equal(await wide.$eval("#keys", (e) => getComputedStyle(e).display), "none");
+  await wide.close();
+
+  const phone = await browser.newPage();
+  await phone.emulate({ viewport: { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true },
+                        userAgent: await browser.userAgent() });
+  await phone.goto(site.url);
+  await waitRow(phone, 10, "Do you want ANSI graphics?");
+  fill = await screenFill(phone);
+  assert.ok(Math.max(fill.width, fill.height) >= 0.9, JSON.stringify(fill));
+  assert.notEqual(await phone.$eval("#keys", (e) => getComputedStyle(e).display), "none");
+  for (const k of ["n", "x", "n"]) {
+    await phone.keyboard.press(k);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  await waitRow(phone, 23, "Press Any Key");
+  await phone.tap("#keys button:nth-child(4)");  // Up: a key like any at Press Any Key
+  await waitRow(phone, 4, "Call:");
+  await phone.tap("#keys button:nth-child(1)");  // F1 types HELP and Enter
+  await waitRow(phone, 4, "Command Summary:");
+  await phone.screenshot({ path: path.join(artefacts, "phone.png") });
+  await phone.close();
+});
+
+await step("no errors on the page, and no request that failed", async () => {
   assert.deepEqual(errors, []);
+  assert.deepEqual(failedRequests, []);
 });
 
 await browser.close();
