@@ -58,10 +58,21 @@ const site = await serve(root);
 {
   const browser = await launch();
   const page = await browser.newPage();
+  // What the page fetched before its first question was on screen.
+  const fetched = [];
+  let asking = false;
+  page.on("response", (reply) => { if (!asking) fetched.push(new URL(reply.url()).pathname.slice(1) || "index.html"); });
   const loaded = Date.now();
   await page.goto(site.url);
   await waitRow(page, 10, "Do you want ANSI graphics?");
+  asking = true;
   console.log(`page load to the first question: ${Date.now() - loaded} ms`);
+  let total = 0;
+  for (const name of fetched) {
+    const bytes = readFileSync(path.join(root, name));
+    total += gzipSync(bytes, { level: 9 }).length;
+  }
+  console.log(`fetched before the first question: ${fetched.join(", ")}: ${total} bytes gzipped (goal 204800)`);
   for (const key of ["n", "x", "n"]) {
     await page.keyboard.press(key);
     await new Promise((resolve) => setTimeout(resolve, 500));
