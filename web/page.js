@@ -165,6 +165,45 @@
     }, 300);
   }
 
+  // The save controls.
+  const kSave = "/save/ZYRAN47.DAT";
+  function storeAndReload() {
+    Module.FS.syncfs(false, (error) => {
+      if (error) showFailure("zyran47: ZYRAN47.DAT: cannot be stored in the browser: " + error);
+      else location.reload();
+    });
+  }
+  document.getElementById("new-game").addEventListener("click", () => {
+    if (!confirm("Start a new game? The save that cannot be read is kept as ZYRAN47.DAT.bad.")) return;
+    const FS = Module.FS;
+    try { FS.unlink(kSave + ".bad"); } catch (e) { /* there was none */ }
+    FS.rename(kSave, kSave + ".bad");
+    storeAndReload();
+  });
+  document.getElementById("download-save").addEventListener("click", () => {
+    let bytes;
+    try { bytes = Module.FS.readFile(kSave); } catch (e) { return showFailure("There is no saved game yet."); }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = "ZYRAN47.DAT";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+  document.getElementById("load-save").addEventListener("change", async (event) => {
+    const file = event.target.files[0];
+    event.target.value = "";
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    // The game's own reader judges the file before it replaces anything.
+    const at = Module._malloc(bytes.length || 1);
+    Module.HEAPU8.set(bytes, at);
+    const report = Module.UTF8ToString(Module._zyran_check_save(at, bytes.length));
+    Module._free(at);
+    if (report) return showFailure(report + "\nThis file was not loaded; the saved game is as it was.");
+    Module.FS.writeFile(kSave, bytes);
+    storeAndReload();
+  });
+
   window.Module = {
     preRun: [function () {
       const FS = Module.FS;
@@ -242,6 +281,8 @@
       if (audio && audio.state === "running") audio.suspend();
     },
     zyranFinished(report, brokenOff) {
+      // A save that cannot be read can be put aside and a new game begun.
+      if (report.startsWith("zyran47: ZYRAN47.DAT:")) document.getElementById("new-game").hidden = false;
       if (report) showFailure(report + "\nThe game has stopped. Reload the page to start again.");
       else status.textContent = (brokenOff ? "The game was broken off with Ctrl-C, without saving. "
                                            : "The game has ended. ") + "Reload the page to start again.";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "frontend/web_storage.h"
 #include "frontend/web_terminal.h"
 #include "game/game.h"
+#include "game/save_file.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ EM_JS(void, zyran_finished, (const char* report, int brokenOff), {
 });
 
 }  // namespace
+
+// For the page's "load a save" control: the save file's own reader on a
+// file the player picked, before it replaces anything. Gives the reader's
+// report, empty when the file is a good save.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zyran_check_save(const char* bytes, int length) {
+    static std::string report;
+    zyran::GameState state;
+    zyran::Status read = zyran::ReadSaveText(std::string_view(bytes, static_cast<size_t>(std::max(length, 0))), state);
+    report = read ? "" : read.failure().report;
+    return report.c_str();
+}
 
 int main() {
     using namespace zyran;

@@ -202,6 +202,78 @@ await step("a save file that cannot be read is reported on the page", async () =
   await waitRow(page, 10, "Do you want ANSI graphics?");
 });
 
+// Through the start-up to Call: on `tab`; the rows of the title screen.
+async function toCall(tab) {
+  await waitRow(tab, 10, "Do you want ANSI graphics?");
+  await tab.keyboard.press("n");
+  const title = await waitRow(tab, 20, "Last Play On:");
+  for (const k of ["x", "n"]) {
+    await tab.keyboard.press(k);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  await waitRow(tab, 23, "Press Any Key");
+  await tab.keyboard.press("x");
+  await waitRow(tab, 4, "Call:");
+  return title;
+}
+
+const readSave = (tab, name = "/save/ZYRAN47.DAT") =>
+  tab.evaluate((file) => Array.from(window.Module.FS.readFile(file)), name);
+
+await step("an unreadable save can be put aside for a new game; the save downloads and loads", async () => {
+  const good = await readSave(page);
+  const bad = '"01-02-1995"\r\nlots\r\n';
+  await page.evaluate((text) => new Promise((resolve) => {
+    window.Module.FS.writeFile("/save/ZYRAN47.DAT", text);
+    window.Module.FS.syncfs(false, resolve);
+  }), bad);
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  await key("n");
+  await waitRow(page, 20, "Last Play On: 01-02-1995");
+  await key("x");
+  await page.waitForFunction(() => !document.getElementById("new-game").hidden);
+  page.once("dialog", (dialog) => dialog.accept());
+  await Promise.all([page.waitForNavigation(), page.click("#new-game")]);
+  let title = await toCall(page);
+  assert.equal(title[19], "                   Last Play On: Never   Sessions So Far: 0");
+  await type("QUIT");
+  await key("Enter");
+  await waitRow(page, 4, "Thanks for playing!");
+  await key("x");
+  await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
+  await page.reload();
+  title = await toCall(page);
+  assert.equal(title[19], `                   Last Play On: ${date}   Sessions So Far: 1`);
+  assert.equal(Buffer.from(await readSave(page, "/save/ZYRAN47.DAT.bad")).toString(), bad);
+
+  // The download is the file the game wrote, byte for byte.
+  const downloaded = await page.evaluate(() => new Promise((resolve) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      HTMLAnchorElement.prototype.click = click;
+      fetch(this.href).then((reply) => reply.arrayBuffer()).then((bytes) => resolve(Array.from(new Uint8Array(bytes))));
+    };
+    document.getElementById("download-save").click();
+  }));
+  assert.deepEqual(downloaded, await readSave(page));
+
+  // A bad file is refused with the reader's report and changes nothing.
+  const before = await readSave(page);
+  const badFile = path.join(artefacts, "bad-save.dat");
+  writeFileSync(badFile, '"x"\r\n1\r\n');
+  await (await page.$("#load-save")).uploadFile(badFile);
+  await page.waitForFunction(() => /not loaded/.test(document.getElementById("status").textContent));
+  assert.match(await page.$eval("#status", (e) => e.textContent), /ZYRAN47\.DAT: unexpected end of file after 2 items/);
+  assert.deepEqual(await readSave(page), before);
+  // A good one replaces the save and is played after the reload.
+  const goodFile = path.join(artefacts, "good-save.dat");
+  writeFileSync(goodFile, Buffer.from(good));
+  await Promise.all([page.waitForNavigation(), (await page.$("#load-save")).uploadFile(goodFile)]);
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  assert.deepEqual(await readSave(page), good);
+});
+
 await step("Ctrl-C ends the run without saving", async () => {
   await page.keyboard.down("Control");
   await key("c");
