@@ -375,6 +375,16 @@ class DoorTest(unittest.TestCase):
         self.assertLess(time.time() - started, 1.5)
         self.assertIn(b"\r\n2\r\n", self.save())
 
+    def test_the_board_hanging_up_saves_the_game(self):
+        for sig in (signal.SIGHUP, signal.SIGTERM):
+            caller = self.call()
+            caller.to_call()
+            os.kill(caller.pid, sig)
+            started = time.time()
+            self.assertEqual(caller.exit_status(), 0)
+            self.assertLess(time.time() - started, 1.5)
+        self.assertIn(b"\r\n2\r\n", self.save())
+
     def test_a_telnet_socket_with_negotiation_in_the_keys(self):
         caller = self.call(door32(comm=2, handle=0).replace("2\r\n0\r\n", "2\r\n@SOCKET@\r\n", 1), socket_mode=True)
         caller.wait_row(10, "Do you want ANSI graphics?")

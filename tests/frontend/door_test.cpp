@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -187,6 +188,19 @@ TEST_F(TelnetLine, AByteOf255IsDoubledOnTheWayOutAndAClosedLineIsGone) {
     std::string got;
     EXPECT_EQ(line.Read(1.0, got), DoorLine::Got::Gone);
     EXPECT_FALSE(line.Write("x"));
+}
+
+// A caller whose line takes nothing more holds the game up for a second at
+// most; the line is lost from then on.
+TEST_F(TelnetLine, AStalledLineGivesUpWithinASecond) {
+    std::string screenful(64 * 1024, 'x');
+    auto start = std::chrono::steady_clock::now();
+    bool written = true;
+    for (int i = 0; i < 64 && written; ++i) written = line.Write(screenful);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(written);
+    EXPECT_LT(took, 1.5);
+    EXPECT_TRUE(line.lost());
 }
 
 }  // namespace

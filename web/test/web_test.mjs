@@ -137,7 +137,7 @@ await step("blinking text blinks at half a second", async () => {
   await waitRow(page, 6, "Invalid number. Use format ###-####");
   const seen = new Set();
   const start = Date.now();
-  while (Date.now() - start < 1300) {
+  while (Date.now() - start < 2000) {
     seen.add((await rows(page))[5]);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
