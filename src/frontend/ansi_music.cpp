@@ -18,7 +18,6 @@ const double kCtermNotes[84] = {
 
 namespace {
 
-constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 // The game's notes sound 7/8 of their length, as CTerm's normal ones do.
 constexpr double kSounding = 7.0 / 8.0;
 constexpr double kLongestPause = 11.25;  // T32, a dotted whole
@@ -70,22 +69,17 @@ int NearestNote(double frequency) {
     return best;
 }
 
+// Notes are written by number (N33 is CTerm's 440 Hz): CTerm's letter
+// notes count from another base than its numbers, and a number names the
+// table entry meant whatever the octave. A note's length is the L before
+// it, since the digits after N are its number.
 class Writer {
 public:
     int tempo() const { return tempo_ < 0 ? 120 : tempo_; }
-    void Note(const char* name, Length length) {
-        if (length.tempo != tempo_) {
-            out_ += "T" + std::to_string(length.tempo);
-            tempo_ = length.tempo;
-        }
-        out_ += name;
-        out_ += std::to_string(length.length);
+    void Note(int number, Length length) {
+        Settings(length);
+        out_ += "N" + std::to_string(number);
         if (length.dotted) out_ += ".";
-    }
-    void Octave(int octave) {
-        if (octave == octave_) return;
-        out_ += "O" + std::to_string(octave);
-        octave_ = octave;
     }
     // Returns the pause CTerm will make of it.
     double Pause(double seconds) {
@@ -93,7 +87,9 @@ public:
         // Finer than CTerm can pause is left out: the next note takes it up.
         while (seconds - made > kFinestPause) {
             Length length = Nearest(std::min(seconds - made, kLongestPause), tempo());
-            Note("P", length);
+            Settings(length);
+            out_ += "P";
+            if (length.dotted) out_ += ".";
             made += length.ms / 1000.0;
         }
         return made;
@@ -101,11 +97,22 @@ public:
     std::string& text() { return out_; }
 
 private:
+    void Settings(Length length) {
+        if (length.tempo != tempo_) {
+            out_ += "T" + std::to_string(length.tempo);
+            tempo_ = length.tempo;
+        }
+        if (length.length != length_) {
+            out_ += "L" + std::to_string(length.length);
+            length_ = length.length;
+        }
+    }
+
     // CTerm keeps its settings from one string to the next: the first note
     // of each string sets them all.
     std::string out_ = "MBMN";
     int tempo_ = -1;
-    int octave_ = -1;
+    int length_ = -1;
 };
 
 }  // namespace
@@ -118,9 +125,7 @@ std::string CtermMusic(std::span<const Tone> tones, double from) {
     for (const Tone& tone : tones) {
         at += out.Pause(tone.start - at);
         Length length = Nearest(tone.start + tone.duration / kSounding - at, out.tempo());
-        int note = NearestNote(tone.frequency);
-        out.Octave(note / 12);
-        out.Note(kNames[note % 12], length);
+        out.Note(NearestNote(tone.frequency), length);
         at += length.ms / 1000.0;
     }
     return out.text();

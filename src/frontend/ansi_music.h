@@ -4,7 +4,8 @@
 // moment the game queues it. CTerm plays by its own rules (its note table,
 // lengths in whole milliseconds of 240000/tempo/length, one dot at most),
 // so every note is written with the tempo and length that CTerm turns into
-// the game's own length, and the CTerm note nearest the game's pitch.
+// the game's own length, and by the number of the CTerm note nearest the
+// game's pitch.
 #pragma once
 
 #include <functional>
@@ -17,8 +18,8 @@
 
 namespace zyran {
 
-// CTerm's note table, Hz: C of its octave 0 (65.406 Hz) up, twelve notes an
-// octave, seven octaves; its octave 2 starts at middle C.
+// CTerm's note table, Hz: its note N0 (65.406 Hz, the C the game's N1
+// plays) up, twelve notes an octave, seven octaves; N24 is middle C.
 extern const double kCtermNotes[84];
 
 // The MML for `tones` (one run, in order of start): a pause first when the

@@ -14,10 +14,12 @@
 namespace zyran {
 namespace {
 
-// A music string played as CTerm plays it: its note table, its octave,
+// A music string played as CTerm plays it: notes by number from its table,
 // tempo and length that carry from one string to the next, one dot at most
-// ("C.." is "C."), lengths in whole milliseconds of 240000 (360000 dotted)
-// / tempo / length, a normal note sounding all but an eighth of that.
+// ("N33.." is "N33."), lengths in whole milliseconds of 240000 (360000
+// dotted) / tempo / length, a normal note sounding all but an eighth of
+// that. The writer uses no letter notes (CTerm counts those from another
+// base), so this plays none.
 struct Heard {
     double start, sound, length, frequency;
 };
@@ -36,39 +38,36 @@ public:
                     n = n * 10 + (music[++i] - '0');
                 return n;
             };
+            auto number_ = number;
             if (c == 'M') {
                 ++i;
             } else if (c == 'T') {
                 tempo_ = std::clamp(number(), 32, 255);
-            } else if (c == 'O') {
-                octave_ = std::min(number(), 6);
             } else if (c == 'L') {
                 length_ = std::clamp(number(), 1, 64);
-            } else if (c == '<' || c == '>') {
-                octave_ = std::clamp(octave_ + (c == '>' ? 1 : -1), 0, 6);
-            } else if (std::string("ABCDEFGP").find(c) != std::string::npos) {
-                static const std::string kOctave = "C#D#EF#G#A#B";
-                int semitone = c == 'P' ? 0 : static_cast<int>(kOctave.find(c));
+            } else if (c == 'N' || c == 'P') {
+                int number = c == 'N' ? number_() : -1;
                 int length = length_;
                 bool dotted = false;
                 for (bool more = true; more;) {
                     more = false;
-                    if (i + 1 < music.size() && (music[i + 1] == '+' || music[i + 1] == '#')) ++semitone, ++i, more = true;
-                    if (i + 1 < music.size() && music[i + 1] == '-') --semitone, ++i, more = true;
                     if (i + 1 < music.size() && music[i + 1] == '.') dotted = true, ++i, more = true;
-                    if (i + 1 < music.size() && std::isdigit(static_cast<unsigned char>(music[i + 1]))) length = number(), more = true;
+                    if (c == 'P' && i + 1 < music.size() && std::isdigit(static_cast<unsigned char>(music[i + 1])))
+                        length = number_(), more = true;
                 }
                 int ms = (dotted ? 360000 : 240000) / tempo_ / length;
                 int sounding = ms - ms / 8;
-                if (c != 'P') heard.push_back({at, sounding / 1000.0, ms / 1000.0, kCtermNotes[octave_ * 12 + semitone]});
+                if (number >= 0) heard.push_back({at, sounding / 1000.0, ms / 1000.0, kCtermNotes[number]});
                 at += ms / 1000.0;
+            } else {
+                ADD_FAILURE() << "a letter note or other command CTerm would read otherwise: " << c;
             }
         }
         return heard;
     }
 
 private:
-    int tempo_ = 120, octave_ = 4, length_ = 4;
+    int tempo_ = 120, length_ = 4;
 };
 
 // How notes of the game's own come out in CTerm's terms.
@@ -81,14 +80,14 @@ struct TranslationCase {
 TEST(AnsiMusic, EachNoteIsWrittenAtTheTempoAndLengthCtermTurnsIntoTheGamesLength) {
     const TranslationCase kCases[] = {
         // T120 L4: 0.5 s, sounding 0.4375 s.
-        {"O2 A (440 Hz)", {0, 0.4375, 440}, "MBMNO2T120A4"},
-        {"O2 C (middle C)", {0, 0.4375, 261.626}, "MBMNO2T120C4"},
-        {"O0 C, CTerm's lowest", {0, 0.4375, 65.406}, "MBMNO0T120C4"},
-        {"O3 A#8 (0.25 s)", {0, 0.21875, 932.328}, "MBMNO3T120A#8"},
+        {"O2 A (440 Hz)", {0, 0.4375, 440}, "MBMNT120L4N33"},
+        {"O2 C (middle C)", {0, 0.4375, 261.626}, "MBMNT120L4N24"},
+        {"O0 C, CTerm's lowest", {0, 0.4375, 65.406}, "MBMNT120L4N0"},
+        {"O3 A#8 (0.25 s)", {0, 0.21875, 932.328}, "MBMNT120L8N46"},
         // A dotted half at T120 is 1.5 s: CTerm's own dot.
-        {"O2 B-2. (1.5 s)", {0, 1.3125, 466.164}, "MBMNO2T120A#2."},
+        {"O2 B-2. (1.5 s)", {0, 1.3125, 466.164}, "MBMNT120L2N34."},
         // T150 L16: 0.1 s, which CTerm makes as a twentieth at T120.
-        {"T150 O4 E16", {0, 0.0875, 1318.51}, "MBMNO4T120E20"},
+        {"T150 O4 E16", {0, 0.0875, 1318.51}, "MBMNT120L20N52"},
     };
     for (const TranslationCase& c : kCases) {
         std::string music = CtermMusic(std::span<const Tone>(&c.tone, 1), 0);
@@ -154,12 +153,12 @@ TEST(AnsiMusic, EachRunGoesOutBeforeTheGameSleepsAsOneBackgroundString) {
     music.Play({0.5, 0.4375, 440});
     music.Rest(0);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], "\x1b[|MBMNO2T120A4A4\x0e\x0f");
+    EXPECT_EQ(sent[0], "\x1b[|MBMNT120L4N33N33\x0e\x0f");
     // The next run, queued while the first still plays, is queued behind it.
     music.Play({1.0, 0.4375, 440});
     music.Rest(0.2);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], "\x1b[|MBMNO2T120A4\x0e\x0f");
+    EXPECT_EQ(sent[1], "\x1b[|MBMNT120L4N33\x0e\x0f");
 }
 
 }  // namespace
