@@ -70,12 +70,14 @@ class Caller:
         self.socket_mode = socket_mode
         drop_path = os.path.join(node, name)
         argv = [BINARY, "--door", drop_path, "-C", folder] + list(args)
+        self.their_socket = None
         if utf8:
             argv.append("--utf8")
         if socket_mode:
             self.sock, theirs = socket.socketpair()
             with open(drop_path, "w") as f:
                 f.write(drop.replace("@SOCKET@", str(theirs.fileno())))
+            argv = [a.replace("@SOCKET@", str(theirs.fileno())) for a in argv]
             self.proc = subprocess.Popen(argv, pass_fds=[theirs.fileno()], stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             theirs.close()
@@ -364,11 +366,13 @@ class DoorTest(unittest.TestCase):
         caller.wait_for(lambda rows: "No key for 0.05 minutes; your game is saved." in rows[0], timeout=8)
         self.assertEqual(caller.exit_status(), 0)
         self.assertIn(b"\r\n1\r\n", self.save())
-        # The line dropped in the middle of a tune: saved within a second.
+        # The line dropped in the middle of a tune (a voice box's connect
+        # tune): saved, with the session counted since, within a second.
         caller = self.call()
         caller.to_call()
-        caller.dial("446-4001")
-        caller.pump(0.1)
+        caller.dial("222-6015")
+        caller.pump(0.2)
+        self.assertTrue(caller.music, "no tune was playing")
         caller.hang_up()
         started = time.time()
         self.assertEqual(caller.exit_status(), 0)
@@ -401,12 +405,17 @@ class DoorTest(unittest.TestCase):
         caller.send(b"x")
         self.assertEqual(caller.exit_status(), 0)
         self.assertIn(b"\r\n1\r\n", self.save())
+        # The socket named on the command line, the drop file saying local.
+        caller = self.call(door32(comm=0), socket_mode=True, args=["--socket=@SOCKET@"])
+        caller.to_call()
+        self.assertEqual(self.quit(caller), 0)
+        self.assertIn(b"\r\n2\r\n", self.save())
         # The socket shut mid-game: saved too.
         caller = self.call(door32(comm=2).replace("2\r\n0\r\n", "2\r\n@SOCKET@\r\n", 1), socket_mode=True)
         caller.to_call()
         caller.hang_up()
         self.assertEqual(caller.exit_status(), 0)
-        self.assertIn(b"\r\n2\r\n", self.save())
+        self.assertIn(b"\r\n3\r\n", self.save())
 
     def test_a_small_screen_is_told_and_nothing_is_saved(self):
         caller = self.call(rows=24)
