@@ -8,39 +8,26 @@ Usage: measure_door.py ZYRAN47 ART_FILE [--seconds N]
 import argparse
 import os
 import pty
-import select
 import shutil
 import tempfile
-import time
+
+import measure_terminal as terminal
 
 CTERM_ATTRIBUTES = b"\x1b[=67;84;101;114;109;1;318;2c"
 
 
-def read_until_quiet(fd, quiet=0.4, limit=5.0):
-    data = b""
-    deadline = time.time() + limit
-    while time.time() < deadline:
-        ready, _, _ = select.select([fd], [], [], quiet)
-        if not ready:
-            break
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
+def answer_as_cterm(fd):
+    """Replies to the door's size and attribute queries as CTerm does."""
+    def answer(chunk):
         if b"\x1b[6n" in chunk:
             os.write(fd, b"\x1b[25;80R")
         if b"\x1b[c" in chunk:
             os.write(fd, CTERM_ATTRIBUTES)
-        data += chunk
-    return data
+    return answer
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+def read_until_quiet(fd, quiet=0.4, limit=5.0):
+    return terminal.read_until_quiet(fd, quiet, limit, answer_as_cterm(fd))
 
 
 def main():
@@ -74,9 +61,9 @@ def main():
             os.write(fd, bytes([ch]))
             sizes.append(len(read_until_quiet(fd, quiet=0.3)))
         print("bytes for one typed character at Call:: max %d, each %s" % (max(sizes), sizes))
-        before = cpu_seconds(pid)
+        before = terminal.cpu_seconds(pid)
         drawn = read_until_quiet(fd, quiet=args.seconds, limit=args.seconds)
-        used = cpu_seconds(pid) - before
+        used = terminal.cpu_seconds(pid) - before
         print("idle at Call: on the line: %.3f%% of a core over %.0f s (%d bytes sent)"
               % (100 * used / args.seconds, args.seconds, len(drawn)))
         os.kill(pid, 15)

@@ -18,7 +18,9 @@ import termios
 import time
 
 
-def read_until_quiet(fd, quiet=0.4, limit=5.0):
+def read_until_quiet(fd, quiet=0.4, limit=5.0, answer=None):
+    """What the game sends until it falls quiet; `answer` sees each chunk
+    (to reply to the terminal queries in it)."""
     data = b""
     deadline = time.time() + limit
     while time.time() < deadline:
@@ -31,6 +33,8 @@ def read_until_quiet(fd, quiet=0.4, limit=5.0):
             break
         if not chunk:
             break
+        if answer:
+            answer(chunk)
         data += chunk
     return data
 

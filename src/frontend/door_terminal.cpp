@@ -7,13 +7,6 @@
 #include "frontend/system_time.h"
 
 namespace zyran {
-namespace {
-
-// The rest of a key's sequence comes at once or not at all.
-constexpr double kSequenceGap = 0.05;
-
-}  // namespace
-
 void DoorTerminal::LineSurface::Send(std::string_view bytes) {
     if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
 }
@@ -40,7 +33,7 @@ void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
 }
 
 DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
-    : line_(line), surface_(line, utf8, doorway && !utf8), decoder_(utf8), timeEnd_(secondsLeft),
+    : line_(line), surface_(line, utf8, doorway && !utf8), keys_(utf8), timeEnd_(secondsLeft),
       idleSeconds_(idleSeconds) {}
 
 double DoorTerminal::Now() {
@@ -60,36 +53,31 @@ void DoorTerminal::End() {
     line_.Write(std::string(surface_.doorway ? "\x1b[=255l" : "") + "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H");
 }
 
-void DoorTerminal::DiscardPending() {
-    decoder_.Flush(pending_);
-    pending_.clear();
-}
+void DoorTerminal::DiscardPending() { keys_.Discard(); }
 
 std::optional<Key> DoorTerminal::WaitKey(double deadline) {
     for (;;) {
-        if (!pending_.empty()) {
-            Key key = pending_.front();
-            pending_.pop_front();
-            if (key.kind == Key::Kind::Break) throw RunBrokenOff();
+        if (auto key = keys_.Next()) {
+            if (key->kind == Key::Kind::Break) throw RunBrokenOff();
             lastKey_ = Now();
             return key;
         }
         double now = Now();
         if (now >= timeEnd_) throw CallerGone(CallerGone::Why::TimeUp);
         if (now - lastKey_ >= idleSeconds_) throw CallerGone(CallerGone::Why::Idle);
-        if (now >= deadline && !decoder_.Pending()) return std::nullopt;
+        if (now >= deadline && !keys_.Pending()) return std::nullopt;
         double until = std::min({deadline, timeEnd_, lastKey_ + idleSeconds_});
-        if (decoder_.Pending()) until = std::min(until, now + kSequenceGap);
+        if (keys_.Pending()) until = std::min(until, now + KeyQueue::kSequenceGap);
         std::string bytes;
         switch (line_.Read(std::max(0.0, until - now), bytes)) {
             case DoorLine::Got::Gone:
             case DoorLine::Got::HungUp: throw CallerGone(CallerGone::Why::Dropped);
             case DoorLine::Got::Nothing:
-                decoder_.Flush(pending_);
-                if (pending_.empty() && Now() >= deadline) return std::nullopt;
+                keys_.Flush();
+                if (keys_.Empty() && Now() >= deadline) return std::nullopt;
                 break;
             case DoorLine::Got::Bytes:
-                for (char c : bytes) decoder_.Feed(static_cast<uint8_t>(c), pending_);
+                for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
                 break;
         }
     }

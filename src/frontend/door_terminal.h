@@ -5,7 +5,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -61,8 +60,7 @@ private:
     DoorLine& line_;
     LineSurface surface_;
     Presenter presenter_{surface_, *this};
-    KeyDecoder decoder_;
-    std::deque<Key> pending_;
+    KeyQueue keys_;
     double timeEnd_;
     double idleSeconds_;
     double lastKey_ = 0;

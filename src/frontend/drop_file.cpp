@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace zyran {
 namespace {
 
 constexpr long kMaxMinutes = 24 * 60;
+constexpr long kMaxNode = 9999;
+constexpr long kMaxRecord = std::numeric_limits<long>::max();
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -38,6 +41,13 @@ public:
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end == text.data()) return Fail(n, std::string(what) + " is not a number");
         return value;
+    }
+
+    // A field a board may leave out or fill with anything: its number
+    // brought into range, or `otherwise`.
+    long NumberOr(size_t n, long low, long high, long otherwise) const {
+        Result<long> value = Number(n, "");
+        return value ? std::clamp(value.value(), low, high) : otherwise;
     }
 
     Failure Fail(size_t n, const std::string& what) const {
@@ -73,13 +83,13 @@ Result<DropFile> Door32(const Lines& in) {
         if (handle.value() < 0 || handle.value() > 65535) return in.Fail(2, "the socket handle is out of range");
         caller.commHandle = handle.value();
     }
-    if (auto record = in.Number(5, "the user record"); record) caller.userRecord = std::max(0L, record.value());
+    caller.userRecord = in.NumberOr(5, 0, kMaxRecord, 0);
     caller.realName = std::string(in.Text(6));
     caller.alias = std::string(in.Text(7));
     auto minutes = in.Number(9, "the time left");
     if (!minutes) return minutes.failure();
     caller.secondsLeft = ClampMinutes(minutes.value());
-    if (auto node = in.Number(11, "the node"); node) caller.node = static_cast<int>(std::clamp(node.value(), 0L, 9999L));
+    caller.node = static_cast<int>(in.NumberOr(11, 0, kMaxNode, caller.node));
     return caller;
 }
 
@@ -90,7 +100,7 @@ Result<DropFile> DoorSys(const Lines& in) {
     std::string port = Lower(in.Text(1));
     if (port.rfind("com", 0) != 0) return in.Fail(1, "the port is not COMn:");
     caller.commType = port.rfind("com0", 0) == 0 ? 0 : 1;
-    if (auto node = in.Number(4, "the node"); node) caller.node = static_cast<int>(std::clamp(node.value(), 0L, 9999L));
+    caller.node = static_cast<int>(in.NumberOr(4, 0, kMaxNode, caller.node));
     caller.realName = std::string(in.Text(10));
     // Seconds where a board gives them, else the minutes.
     auto seconds = in.Number(18, "the time left in seconds");
@@ -101,9 +111,8 @@ Result<DropFile> DoorSys(const Lines& in) {
         caller.secondsLeft = ClampMinutes(minutes.value());
     else
         return minutes.failure();
-    if (auto rows = in.Number(21, "the screen rows"); rows && rows.value() > 0)
-        caller.screenRows = static_cast<int>(std::min(rows.value(), 255L));
-    if (auto record = in.Number(26, "the user record"); record) caller.userRecord = std::max(0L, record.value());
+    if (long rows = in.NumberOr(21, 0, 255, 0); rows > 0) caller.screenRows = static_cast<int>(rows);
+    caller.userRecord = in.NumberOr(26, 0, kMaxRecord, 0);
     caller.alias = std::string(in.Text(36));
     return caller;
 }

@@ -96,7 +96,7 @@ void ForEachEndingSignal(void (*handler)(int)) {
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &action, nullptr);
 }
 
-constexpr int kSequenceGapMs = 50;
+constexpr int kSequenceGapMs = static_cast<int>(KeyQueue::kSequenceGap * 1000);
 
 }  // namespace
 
@@ -183,7 +183,7 @@ Terminal::Terminal(bool verbose) : verbose_(verbose) {
     // whatever the player's locale.
     std::setlocale(LC_CTYPE, "");
     surface_.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    decoder_ = KeyDecoder(surface_.unicode);
+    keys_ = KeyQueue(surface_.unicode);
     gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
     CaptureStderr();
     StartCurses();
@@ -288,49 +288,43 @@ void Terminal::FoldResizes() {
         if (code == ERR) break;
         if (code != KEY_RESIZE) Take(code);
     }
-    decoder_.Flush(pending_);
-    if (LINES < kScreenRows || COLS < kScreenCols) pending_.clear();
+    keys_.Flush();
+    if (LINES < kScreenRows || COLS < kScreenCols) keys_.Discard();
 }
 
 void Terminal::Take(int code) {
     if (code < KEY_MIN) {
-        decoder_.Feed(static_cast<uint8_t>(code), pending_);
+        keys_.Feed(static_cast<uint8_t>(code));
         return;
     }
     // A key curses knows ends whatever sequence was half read.
-    decoder_.Flush(pending_);
     switch (code) {
-        case KEY_F(1): pending_.push_back(Key::Special(Key::Kind::F1)); break;
-        case KEY_F(2): pending_.push_back(Key::Special(Key::Kind::F2)); break;
-        case KEY_F(3): pending_.push_back(Key::Special(Key::Kind::F3)); break;
-        case KEY_UP: pending_.push_back(Key::Special(Key::Kind::Up)); break;
-        case KEY_BACKSPACE: pending_.push_back(Key::Char(8)); break;
-        case KEY_ENTER: pending_.push_back(Key::Char(13)); break;
-        default: pending_.push_back(Key::Special(Key::Kind::Other));
+        case KEY_F(1): keys_.Push(Key::Special(Key::Kind::F1)); break;
+        case KEY_F(2): keys_.Push(Key::Special(Key::Kind::F2)); break;
+        case KEY_F(3): keys_.Push(Key::Special(Key::Kind::F3)); break;
+        case KEY_UP: keys_.Push(Key::Special(Key::Kind::Up)); break;
+        case KEY_BACKSPACE: keys_.Push(Key::Char(8)); break;
+        case KEY_ENTER: keys_.Push(Key::Char(13)); break;
+        default: keys_.Push(Key::Special(Key::Kind::Other));
     }
 }
 
 void Terminal::DiscardPending() {
     flushinp();
-    decoder_.Flush(pending_);
-    pending_.clear();
+    keys_.Discard();
 }
 
 std::optional<Key> Terminal::WaitKey(double deadline) {
     for (;;) {
-        if (!pending_.empty()) {
-            Key key = pending_.front();
-            pending_.pop_front();
-            return key;
-        }
+        if (auto key = keys_.Next()) return key;
         int ms = -1;
         if (!std::isinf(deadline)) {
             double left = deadline - Now();
-            if (left <= 0 && !decoder_.Pending()) return std::nullopt;
+            if (left <= 0 && !keys_.Pending()) return std::nullopt;
             ms = std::max(0, static_cast<int>(std::ceil(left * 1000)));
         }
         // The rest of a sequence comes at once or not at all.
-        if (decoder_.Pending()) ms = ms < 0 ? kSequenceGapMs : std::min(ms, kSequenceGapMs);
+        if (keys_.Pending()) ms = ms < 0 ? kSequenceGapMs : std::min(ms, kSequenceGapMs);
         // What curses holds already, then a sleep in poll(), which any
         // signal ends (a resize, a resume) and which no signal restarts.
         timeout(0);
@@ -349,8 +343,8 @@ std::optional<Key> Terminal::WaitKey(double deadline) {
                 return std::nullopt;
             }
             if (ready != 0) continue;  // input, or a signal: curses reads it
-            if (!decoder_.Pending()) return std::nullopt;
-            decoder_.Flush(pending_);
+            if (!keys_.Pending()) return std::nullopt;
+            keys_.Flush();
             continue;
         }
         if (code == KEY_RESIZE) {
@@ -360,8 +354,7 @@ std::optional<Key> Terminal::WaitKey(double deadline) {
         }
         // Keys typed while the screen cannot be seen would act blindly.
         if (presenter_.TooSmall()) {
-            decoder_.Flush(pending_);
-            pending_.clear();
+            keys_.Discard();
             return std::nullopt;
         }
         Take(code);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -74,8 +73,7 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     CursesSurface surface_;
     Presenter presenter_{surface_, *this};
-    KeyDecoder decoder_{true};
-    std::deque<Key> pending_;
+    KeyQueue keys_{true};
     struct screen* curses_ = nullptr;
     int savedStderr_ = -1;
     int captureFd_ = -1;

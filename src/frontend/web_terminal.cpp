@@ -30,17 +30,12 @@ double WebTerminal::Now() { return emscripten_get_now() / 1000.0; }
 
 LocalTime WebTerminal::WallTime() { return SystemWallTime(); }
 
-void WebTerminal::DiscardPending() {
-    decoder_.Flush(pending_);
-    pending_.clear();
-}
+void WebTerminal::DiscardPending() { keys_.Discard(); }
 
 std::optional<Key> WebTerminal::WaitKey(double deadline) {
     for (;;) {
-        if (!pending_.empty()) {
-            Key key = pending_.front();
-            pending_.pop_front();
-            if (key.kind == Key::Kind::Break) throw RunBrokenOff();
+        if (auto key = keys_.Next()) {
+            if (key->kind == Key::Kind::Break) throw RunBrokenOff();
             return key;
         }
         double timeoutMs = -1;
@@ -51,9 +46,9 @@ std::optional<Key> WebTerminal::WaitKey(double deadline) {
         unsigned char buffer[4096];
         int length = zyran_next_input(timeoutMs, buffer, static_cast<int>(sizeof buffer));
         if (length <= 0) return std::nullopt;
-        for (int i = 0; i < length; ++i) decoder_.Feed(buffer[i], pending_);
+        for (int i = 0; i < length; ++i) keys_.Feed(buffer[i]);
         // xterm.js hands over a key's whole sequence in one chunk.
-        decoder_.Flush(pending_);
+        keys_.Flush();
     }
 }
 

@@ -5,7 +5,6 @@
 // waiting page does nothing at all.
 #pragma once
 
-#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -35,8 +34,7 @@ private:
 
     PageSurface surface_;
     Presenter presenter_{surface_, *this};
-    KeyDecoder decoder_{true};
-    std::deque<Key> pending_;
+    KeyQueue keys_{true};
 };
 
 }  // namespace zyran

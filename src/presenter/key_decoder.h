@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 
 #include "console/devices.h"
@@ -54,6 +55,42 @@ private:
     // The parameter bytes of a CSI sequence, as far as a key's need them.
     char params_[8] = {};
     int paramLength_ = 0;
+};
+
+// A front end's keys: the bytes it reads go in, and the keys they make
+// come out one at a time.
+class KeyQueue {
+public:
+    // The rest of a sequence comes at once or not at all: a front end
+    // flushes when no byte has come for this long.
+    static constexpr double kSequenceGap = 0.05;
+
+    explicit KeyQueue(bool utf8) : decoder_(utf8) {}
+
+    void Feed(uint8_t byte) { decoder_.Feed(byte, keys_); }
+    // A key the front end recognised itself; it ends a half-read sequence.
+    void Push(Key key) {
+        decoder_.Flush(keys_);
+        keys_.push_back(key);
+    }
+    void Flush() { decoder_.Flush(keys_); }
+    bool Pending() const { return decoder_.Pending(); }
+    bool Empty() const { return keys_.empty(); }
+    std::optional<Key> Next() {
+        if (keys_.empty()) return std::nullopt;
+        Key key = keys_.front();
+        keys_.pop_front();
+        return key;
+    }
+    // Forgets what was typed and not handed over.
+    void Discard() {
+        decoder_.Flush(keys_);
+        keys_.clear();
+    }
+
+private:
+    KeyDecoder decoder_;
+    std::deque<Key> keys_;
 };
 
 }  // namespace zyran

@@ -40,14 +40,19 @@ void Presenter::ShowTooSmall(SurfaceSize size) {
     surface_.Flush();
 }
 
+// Shown or hidden since, or moved while shown; a hidden cursor's place is
+// nothing to draw.
+bool Presenter::CursorMoved(const Screen& screen) const {
+    if (screen.CursorShown() != cursorVisible_) return true;
+    return cursorVisible_ && (screen.CursorRow() != cursorRow_ || screen.CursorCol() != cursorCol_);
+}
+
 void Presenter::Present(const Screen& screen) {
     last_ = &screen;
     if (invalid_) Place();
     if (tooSmall_) return;
     bool blinkShown = surface_.BlinksItself() || BlinkShownAt(clock_.Now());
-    bool cursorSame = screen.CursorShown() == cursorVisible_ &&
-                      (!cursorVisible_ || (screen.CursorRow() == cursorRow_ && screen.CursorCol() == cursorCol_));
-    if (screen.Version() == shownVersion_ && (!hasBlink_ || blinkShown == blinkShown_) && cursorSame) return;
+    if (screen.Version() == shownVersion_ && (!hasBlink_ || blinkShown == blinkShown_) && !CursorMoved(screen)) return;
     blinkShown_ = blinkShown;
     Draw(screen);
     shownVersion_ = screen.Version();
@@ -119,8 +124,7 @@ void Presenter::Draw(const Screen& screen) {
     }
     if (selfBlink) hasBlink_ = false;
     bool visible = screen.CursorShown();
-    if (drew || visible != cursorVisible_ ||
-        (visible && (screen.CursorRow() != cursorRow_ || screen.CursorCol() != cursorCol_))) {
+    if (drew || CursorMoved(screen)) {
         surface_.PlaceCursor(originRow_ + screen.CursorRow() - 1, originCol_ + screen.CursorCol() - 1, visible);
         cursorVisible_ = visible;
         cursorRow_ = screen.CursorRow();

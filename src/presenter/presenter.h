@@ -35,6 +35,7 @@ public:
 
 private:
     void Place();
+    bool CursorMoved(const Screen& screen) const;
     void ShowTooSmall(SurfaceSize size);
     // Draws the cells that differ from what is shown, as runs.
     void Draw(const Screen& screen);
