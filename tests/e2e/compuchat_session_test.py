@@ -69,11 +69,25 @@ class CompuChatSession(SceneTest):
         pane.keys("Enter")
         pane.literal("QUIT")
         pane.keys("Enter")
-        seen = set()
-        rows = pane.wait_for(lambda rows: (seen.update(r for r in rows[2:24] if r), "Time is up..." in rows)[1], 200)
+        # A capture may catch a line half drawn: only a line found in two
+        # captures running is taken as said.
+        seen, last = set(), set()
+
+        def collect(rows):
+            nonlocal last
+            now = set(r for r in rows[2:24] if r)
+            seen.update(now & last)
+            last = now
+            return "Time is up..." in rows
+
+        pane.wait_for(collect, 200)
         for line in seen:
+            # The prompt is drawn over row 23, which may or may not hold a
+            # line of the chat by then.
             if "Press Any Key" in line:
                 line = line.replace("Press Any Key", "").rstrip()
+                if not line:
+                    continue
             ok = (known_line(line, "ZER0 COOL") or re.fullmatch(r"\*\* ZER0 COOL Logging In at \d\d:\d\d:\d\d \*\*", line)
                   or line in (" ** A registered user wants to use the system! **",
                               " ** Logging you off in 30 seconds! **", "Time is up...", " -) Click (-"))
