@@ -100,11 +100,13 @@ class Caller:
             os.write(self.fd, data)
 
     def pump(self, seconds=0.05):
-        """Reads what the door sent, answering its queries as CTerm does."""
+        """Reads what the door sent, answering its queries as CTerm does;
+        past `seconds`, goes on while bytes still come, so that a frame is
+        not read in halves."""
         deadline = time.time() + seconds
         while not self.closed:
-            left = deadline - time.time()
-            ready, _, _ = select.select([self.fd], [], [], max(0, left))
+            left = max(deadline - time.time(), 0.01)
+            ready, _, _ = select.select([self.fd], [], [], left)
             if not ready:
                 return
             try:

@@ -67,13 +67,21 @@ class Pane:
 
     def wait_for(self, predicate, timeout=5.0):
         deadline = time.time() + timeout
+        rows = self.text()
         while True:
-            rows = self.text()
             if predicate(rows):
-                return rows
-            if time.time() > deadline:
-                raise AssertionError("timed out; screen was:\n" + "\n".join(rows))
-            time.sleep(0.05)
+                # tmux may be captured between two reads of one frame: the
+                # screen is taken once a second look finds it the same.
+                time.sleep(0.02)
+                again = self.text()
+                if again == rows or time.time() > deadline:
+                    return rows
+                rows = again
+            else:
+                if time.time() > deadline:
+                    raise AssertionError("timed out; screen was:\n" + "\n".join(rows))
+                time.sleep(0.05)
+                rows = self.text()
 
     def wait_row(self, row, text, timeout=5.0):
         return self.wait_for(lambda rows: len(rows) >= row and text in rows[row - 1], timeout)
