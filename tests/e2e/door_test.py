@@ -393,15 +393,8 @@ class DoorTest(unittest.TestCase):
 
     def test_a_telnet_socket_with_negotiation_in_the_keys(self):
         caller = self.call(door32(comm=2, handle=0).replace("2\r\n0\r\n", "2\r\n@SOCKET@\r\n", 1), socket_mode=True)
-        caller.wait_row(10, "Do you want ANSI graphics?")
-        caller.send(b"\xff\xfd\x01\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0n")
-        caller.wait_row(20, "Last Play On:")
-        caller.send(b"x")
-        caller.wait_row(8, "Do you need brief instuctions?")
-        caller.send(b"n")
-        caller.wait_row(23, "Press Any Key")
-        caller.send(b"x")
-        caller.wait_row(4, "Call:")
+        # Negotiation mixed into the first answer.
+        caller.to_call(ansi=b"\xff\xfd\x01\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0n")
         caller.send(b"QU\xff\xfb\x03IT\r\x00")
         caller.wait_row(4, "Thanks for playing!")
         caller.send(b"x")

@@ -7,6 +7,7 @@
 #include "console/colors.h"
 #include "presenter/presenter.h"
 #include "support/headless.h"
+#include "support/screen_text.h"
 
 namespace zyran {
 namespace {
@@ -24,9 +25,7 @@ struct Captured : AnsiSurface {
 class AnsiSurfaceTest : public ::testing::Test {
 protected:
     void Write(int row, int col, const std::string& text, int fg = kWhite, int bg = kBlack) {
-        screen.SetColors(fg, bg);
-        screen.MoveCursor(row, col);
-        for (char c : text) screen.Put(static_cast<uint8_t>(c));
+        testing::WriteText(screen, row, col, text, fg, bg);
     }
     std::string Frame() {
         surface.sent.clear();

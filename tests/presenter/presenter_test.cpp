@@ -9,6 +9,7 @@
 
 #include "console/colors.h"
 #include "support/headless.h"
+#include "support/screen_text.h"
 
 namespace zyran {
 namespace {
@@ -51,9 +52,7 @@ struct RecordingSurface : Surface {
 class PresenterTest : public ::testing::Test {
 protected:
     void Write(int row, int col, const std::string& text, int fg = kWhite, int bg = kBlack) {
-        screen.SetColors(fg, bg);
-        screen.MoveCursor(row, col);
-        for (char c : text) screen.Put(static_cast<uint8_t>(c));
+        testing::WriteText(screen, row, col, text, fg, bg);
     }
 
     Headless clock;  // its virtual clock only
