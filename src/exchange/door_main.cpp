@@ -68,9 +68,12 @@ Probed Probe(DoorLine& line) {
     return found;
 }
 
+// One line of the door's own on a cleared screen.
+void ShowLine(DoorLine& line, const std::string& text) { line.Write("\x1b[0m\x1b[2J\x1b[1;1H" + text + "\r\n"); }
+
 // The caller reads a notice and presses a key (or lets the idle time pass).
 void Notice(DoorLine& line, const std::string& text, double idleSeconds) {
-    line.Write("\x1b[0m\x1b[2J\x1b[1;1H" + text + "\r\n");
+    ShowLine(line, text);
     std::string key;
     line.Read(idleSeconds, key);
 }
@@ -177,7 +180,7 @@ int RunDoor(const DoorOptions& options) {
         status = 1;
     }
     if (!line.lost()) {
-        if (!farewell.empty()) line.Write("\x1b[0m\x1b[2J\x1b[1;1H" + farewell + "\r\n");
+        if (!farewell.empty()) ShowLine(line, farewell);
         door.End();
     }
     return status;
