@@ -69,7 +69,8 @@ std::optional<Key> Console::Await(double deadline, bool forKey) {
         if (!forKey && now >= deadline) return std::nullopt;
         double until = std::min({deadline, devices_.display.NextRedraw(), devices_.sound.Rest(now)});
         if (auto due = RefillDue()) until = std::min(until, *due);
-        if (auto key = devices_.keys.WaitKey(until)) typeahead_.push_back(*key);
+        auto key = devices_.keys.WaitKey(until);
+        if (key && typeahead_.size() < kMaxTypeahead) typeahead_.push_back(*key);
     }
 }
 

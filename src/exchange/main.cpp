@@ -159,6 +159,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "zyran47: --socket, --utf8, --music and --idle go with --door; try 'zyran47 --help'\n");
         return 2;
     }
+    // The door changes folder itself, once it has read the drop file from
+    // here and can tell the caller why the folder cannot be played in.
+    if (options.door) {
+        if (options.directory) options.doorOptions.directory = options.directory;
+        return -1;
+    }
     if (options.directory && chdir(options.directory) != 0) {
         std::fprintf(stderr, "zyran47: %s: %s\n", options.directory, std::strerror(errno));
         return 2;

@@ -56,6 +56,7 @@ int main() {
         WebStorage saves(kSaveFolder);
         Console console(Devices{terminal, terminal, terminal.display(), sound, random, art});
         Game game(console, saves);
+        game.newGameHint = "To start a new game, clear this site's data in your browser.";
         try {
             RunGame(game, Next{StartUp});
         } catch (const RunBrokenOff&) {

@@ -61,11 +61,16 @@ Length Nearest(double seconds, int tempo) {
     return best;
 }
 
+// CTerm sounds N0-N71 only and rests on a higher number: a note of the
+// game's top octave goes out an octave lower, the nearest it plays.
+constexpr int kHighestCtermNote = 71;
+
 int NearestNote(double frequency) {
     int best = 0;
     for (int i = 1; i < 84; ++i)
         if (std::fabs(std::log(kCtermNotes[i] / frequency)) < std::fabs(std::log(kCtermNotes[best] / frequency)))
             best = i;
+    while (best > kHighestCtermNote) best -= 12;
     return best;
 }
 
@@ -137,7 +142,8 @@ double AnsiMusic::Rest(double now) {
     // A string that arrives while the caller's terminal still plays is
     // queued behind what it plays; otherwise it begins on arrival.
     double from = std::max(now, playedTo_);
-    std::string music = "\x1b[|" + CtermMusic(pending_, from) + "\x0e\x0f";
+    // Ended by 0x0E alone: CTerm draws a 0x0F after it as a glyph.
+    std::string music = "\x1b[|" + CtermMusic(pending_, from) + "\x0e";
     const Tone& last = pending_.back();
     playedTo_ = std::max(from, last.start + last.duration / kSounding);
     pending_.clear();

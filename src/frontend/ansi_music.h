@@ -1,11 +1,11 @@
 // The game's tunes as "ANSI music" for a caller's CTerm-family terminal
 // (SyncTERM and its kin): each run of notes the game queues goes to the
-// caller as one background music string, CSI | MB ... 0x0E 0x0F, at the
+// caller as one background music string, CSI | MB ... 0x0E, at the
 // moment the game queues it. CTerm plays by its own rules (its note table,
 // lengths in whole milliseconds of 240000/tempo/length, one dot at most),
 // so every note is written with the tempo and length that CTerm turns into
 // the game's own length, and by the number of the CTerm note nearest the
-// game's pitch.
+// game's pitch (an octave lower above N71, the highest CTerm plays).
 #pragma once
 
 #include <functional>
@@ -19,7 +19,8 @@
 namespace zyran {
 
 // CTerm's note table, Hz: its note N0 (65.406 Hz, the C the game's N1
-// plays) up, twelve notes an octave, seven octaves; N24 is middle C.
+// plays) up, twelve notes an octave, seven octaves; N24 is middle C. CTerm
+// sounds the first six octaves only.
 extern const double kCtermNotes[84];
 
 // The MML for `tones` (one run, in order of start): a pause first when the

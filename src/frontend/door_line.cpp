@@ -138,10 +138,11 @@ void DoorLine::Filter(const unsigned char* data, size_t size, std::string& bytes
                     continue;
             }
         }
-        // CR NUL and CR LF are one Enter; a stray NUL is nothing.
+        // CR LF is one Enter, and so is telnet's CR NUL; any other NUL
+        // starts one of a PC terminal's extended keys.
         bool afterCr = lastWasCr_;
         lastWasCr_ = c == '\r';
-        if (c == 0) continue;
+        if (c == 0 && afterCr && telnet_) continue;
         if (c == '\n' && afterCr) continue;
         bytes += static_cast<char>(c);
     }

@@ -13,19 +13,22 @@ void DoorTerminal::LineSurface::Send(std::string_view bytes) {
 
 void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
     if (utf8) return AnsiSurface::AppendGlyph(out, cp437);
-    // A control byte would act on the caller's terminal instead of being
-    // drawn: in doorway mode a NUL before it makes it a glyph, elsewhere
-    // its look-alike stands in.
     if (cp437 == 0) {
         out += ' ';
         return;
     }
     if (cp437 < 0x20 || cp437 == 0x7F) {
+        // In doorway mode a NUL before a control byte makes it a glyph.
+        // Elsewhere BBS terminals draw most control bytes as their glyphs,
+        // as every .ANS file expects; only those they act on (ENQ, BEL to
+        // SI, ESC, DEL) get a look-alike.
         if (doorway) {
             out += '\0';
             out += static_cast<char>(cp437);
-        } else {
+        } else if (cp437 == 0x05 || (cp437 >= 0x07 && cp437 <= 0x0F) || cp437 == 0x1B || cp437 == 0x7F) {
             out += Cp437ToAscii(cp437);
+        } else {
+            out += static_cast<char>(cp437);
         }
         return;
     }
@@ -33,7 +36,7 @@ void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
 }
 
 DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
-    : line_(line), surface_(line, utf8, doorway && !utf8), keys_(utf8), timeEnd_(secondsLeft),
+    : line_(line), surface_(line, utf8, doorway && !utf8), keys_(utf8, /*scanCodes=*/true), timeEnd_(secondsLeft),
       idleSeconds_(idleSeconds) {}
 
 double DoorTerminal::Now() {
@@ -54,6 +57,11 @@ void DoorTerminal::End() {
 }
 
 void DoorTerminal::DiscardPending() { keys_.Discard(); }
+
+void DoorTerminal::Typed(std::string_view bytes) {
+    for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
+    keys_.Flush();
+}
 
 std::optional<Key> DoorTerminal::WaitKey(double deadline) {
     for (;;) {

@@ -38,6 +38,11 @@ public:
     std::optional<Key> WaitKey(double deadline) override;
     void DiscardPending() override;
     Display& display() { return presenter_; }
+    // Bytes the caller typed before the game began (while the terminal was
+    // asked its size): keys like the others.
+    void Typed(std::string_view bytes);
+    // Something else was written on the line: the next frame draws all.
+    void Invalidate() { presenter_.Invalidate(); }
 
     // Autowrap off, so the cell at row 25, column 80 is written without a
     // scroll; on again, the cursor shown and the colours reset at the end.

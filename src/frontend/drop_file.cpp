@@ -35,10 +35,13 @@ public:
     std::string_view Text(size_t n) const { return n >= 1 && n <= lines_.size() ? Trim(lines_[n - 1]) : ""; }
 
     // A whole number at the start of line n; `what` names it in a report.
+    // Digits past what a long holds are its largest (or smallest) value.
     Result<long> Number(size_t n, const char* what) const {
         std::string_view text = Text(n);
         long value = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc::result_out_of_range)
+            return text[0] == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
         if (error != std::errc() || end == text.data()) return Fail(n, std::string(what) + " is not a number");
         return value;
     }
@@ -55,10 +58,10 @@ public:
         failure.report = std::string(name_) + ": line " + std::to_string(n) + ": " + what;
         return failure;
     }
-    Failure Short(size_t wanted) const {
+    Failure Short(const char* format, size_t wanted) const {
         Failure failure;
-        failure.report = std::string(name_) + ": ends at line " + std::to_string(lines_.size()) + "; a " +
-                         std::string(name_) + " has at least " + std::to_string(wanted);
+        failure.report = std::string(name_) + ": ends at line " + std::to_string(lines_.size()) + "; a " + format +
+                         " has at least " + std::to_string(wanted) + " lines";
         return failure;
     }
 
@@ -67,34 +70,47 @@ private:
     std::vector<std::string_view> lines_;
 };
 
+// A name without the control bytes a board let through (an ESC typed
+// into an alias), and without the blanks that leaves at its ends.
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    return std::string(Trim(out));
+}
+
 long ClampMinutes(long minutes) { return std::clamp(minutes, 0L, kMaxMinutes) * 60; }
 
 Result<DropFile> Door32(const Lines& in) {
-    if (in.size() < 9) return in.Short(9);
+    if (in.size() < 9) return in.Short("DOOR32.SYS", 9);
     DropFile caller;
     caller.format = DropFile::Format::Door32;
     auto comm = in.Number(1, "the comm type");
     if (!comm) return comm.failure();
     if (comm.value() < 0 || comm.value() > 2) return in.Fail(1, "the comm type is not 0, 1 or 2");
     caller.commType = static_cast<int>(comm.value());
+    // A handle that is no descriptor (ENiGMA writes -1 for a door on
+    // standard input and output) is left for the door to judge.
     if (caller.commType == 2) {
-        auto handle = in.Number(2, "the socket handle");
-        if (!handle) return handle.failure();
-        if (handle.value() < 0 || handle.value() > 65535) return in.Fail(2, "the socket handle is out of range");
-        caller.commHandle = handle.value();
+        long handle = in.NumberOr(2, -1, std::numeric_limits<long>::max(), -1);
+        caller.commHandle = handle <= 65535 ? handle : -1;
     }
     caller.userRecord = in.NumberOr(5, 0, kMaxRecord, 0);
     caller.realName = std::string(in.Text(6));
     caller.alias = std::string(in.Text(7));
     auto minutes = in.Number(9, "the time left");
     if (!minutes) return minutes.failure();
-    caller.secondsLeft = ClampMinutes(minutes.value());
+    // WWIV writes seconds on this line, and names itself on line 4.
+    if (Lower(in.Text(4)).rfind("wwiv", 0) == 0)
+        caller.secondsLeft = std::clamp(minutes.value(), 0L, kMaxMinutes * 60);
+    else
+        caller.secondsLeft = ClampMinutes(minutes.value());
     caller.node = static_cast<int>(in.NumberOr(11, 0, kMaxNode, caller.node));
     return caller;
 }
 
 Result<DropFile> DoorSys(const Lines& in) {
-    if (in.size() < 20) return in.Short(20);
+    if (in.size() < 20) return in.Short("DOOR.SYS", 20);
     DropFile caller;
     caller.format = DropFile::Format::DoorSys;
     std::string port = Lower(in.Text(1));
@@ -118,7 +134,7 @@ Result<DropFile> DoorSys(const Lines& in) {
 }
 
 Result<DropFile> DorInfo(const Lines& in) {
-    if (in.size() < 12) return in.Short(12);
+    if (in.size() < 12) return in.Short("DORINFO1.DEF", 12);
     DropFile caller;
     caller.format = DropFile::Format::DorInfo;
     std::string port = Lower(in.Text(4));
@@ -150,9 +166,9 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
     for (size_t i = 0; i <= bytes.size(); ++i) {
         if (i < bytes.size()) {
             auto c = static_cast<unsigned char>(bytes[i]);
-            // Text in any 8-bit code page, but no control bytes: a binary
-            // file is no drop file.
-            if (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != 0x1A) {
+            // Text in any 8-bit code page; a NUL says a binary file, which
+            // is no drop file. Other control bytes are taken out of names.
+            if (c == 0) {
                 failure.report = label + ": line " + std::to_string(lineNumber) + ": not text (a byte " +
                                  std::to_string(c) + ")";
                 return failure;
@@ -188,6 +204,8 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
     }
     if (!caller) return caller;
     DropFile& found = caller.value();
+    found.realName = Printable(found.realName);
+    found.alias = Printable(found.alias);
     if (found.alias.empty()) found.alias = found.realName;
     if (found.alias.empty()) {
         failure.report = label + ": no user name";

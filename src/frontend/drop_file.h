@@ -17,7 +17,8 @@ struct DropFile {
     enum class Format { Door32, DoorSys, DorInfo };
     Format format = Format::Door32;
     // How the caller is connected: 0 on this machine, 1 a serial port, 2 a
-    // telnet socket (its descriptor in `commHandle`).
+    // telnet socket (its descriptor in `commHandle`, -1 where the file
+    // names none).
     int commType = 0;
     long commHandle = -1;
     // The board's number for the caller; 0 when the file has none.

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -162,13 +163,39 @@ std::string PosixStorage::Where() const {
     return where;
 }
 
-Status PosixStorage::MakeFolder(std::string_view name) {
+Result<bool> PosixStorage::MakeFolder(std::string_view name) {
     if (!PlainName(name)) return NotPlain();
     std::string path = folder_ + "/" + std::string(name);
-    if (mkdir(path.c_str(), 0777) == 0) return Ok();
+    if (mkdir(path.c_str(), 0777) == 0) return true;
     struct stat info {};
-    if (errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Ok();
+    if (errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
     return Fail("cannot be made");
+}
+
+void PosixStorage::RemoveEmptyFolder(std::string_view name) {
+    if (!PlainName(name)) return;
+    // rmdir takes only an empty folder: one that holds a save stays.
+    rmdir((folder_ + "/" + std::string(name)).c_str());
+}
+
+Status PosixStorage::Rename(std::string_view from, std::string_view to) {
+    if (!PlainName(from) || !PlainName(to)) return NotPlain();
+    if (rename((folder_ + "/" + std::string(from)).c_str(), (folder_ + "/" + std::string(to)).c_str()) != 0)
+        return Fail("cannot be renamed");
+    return Ok();
+}
+
+Status PosixStorage::Append(std::string_view name, std::string_view line) {
+    if (!PlainName(name)) return NotPlain();
+    int fd = open((folder_ + "/" + std::string(name)).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                  0640);
+    if (fd < 0) return Fail("cannot be opened");
+    // One write with O_APPEND: lines of two nodes never interleave.
+    ssize_t n = write(fd, line.data(), line.size());
+    int error = errno;
+    close(fd);
+    if (n != static_cast<ssize_t>(line.size())) return Fail("cannot be written", n < 0 ? error : ENOSPC);
+    return Ok();
 }
 
 Result<std::string> PosixStorage::FindName(std::string_view name) {
@@ -233,7 +260,25 @@ Status PosixStorage::Hold(std::string_view name) {
         return failure;
     }
     holdFd_ = fd;
+    RemoveStaleTemporaries(name);
     return Ok();
+}
+
+// Replace's temporary files are the name, a dot and mkstemp's six letters.
+void PosixStorage::RemoveStaleTemporaries(std::string_view name) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder_.c_str()));
+    if (!dir) return;
+    std::string prefix = std::string(name) + ".";
+    while (dirent* entry = readdir(dir.get())) {
+        std::string_view found = entry->d_name;
+        if (found.size() != prefix.size() + 6 || found.substr(0, prefix.size()) != prefix) continue;
+        std::string_view tail = found.substr(prefix.size());
+        bool letters = true;
+        for (char c : tail) letters = letters && std::isalnum(static_cast<unsigned char>(c));
+        struct stat info {};
+        std::string path = folder_ + "/" + std::string(found);
+        if (letters && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+    }
 }
 
 }  // namespace zyran

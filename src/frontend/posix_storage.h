@@ -24,18 +24,25 @@ public:
     Result<std::string> FindName(std::string_view name) override;
     // An flock on the folder, which the kernel lets go when the process
     // ends however it ends; the refused game names the holder as the
-    // kernel lists it.
+    // kernel lists it. Once held, the temporary files a killed save left
+    // beside `name` are taken away: no other game can be writing them.
     Status Hold(std::string_view name) override;
 
-    // Makes the folder `name` (one plain name) inside this one, if missing.
-    Status MakeFolder(std::string_view name);
+    // Makes the folder `name` (one plain name) inside this one, if missing;
+    // true when it was made now.
+    Result<bool> MakeFolder(std::string_view name);
+    // Takes the folder `name` away if it is empty.
+    void RemoveEmptyFolder(std::string_view name);
+    // Renames `from` to `to` in this folder, over any `to`.
+    Status Rename(std::string_view from, std::string_view to);
+    // Adds `line` to the end of the file `name`, made if missing.
+    Status Append(std::string_view name, std::string_view line);
     std::string Where() const override;
-
-    const std::string& folder() const { return folder_; }
 
 private:
     // Where the file really lives: a link's target.
     std::string PathOf(std::string_view name) const;
+    void RemoveStaleTemporaries(std::string_view name);
 
     std::string folder_;
     int holdFd_ = -1;

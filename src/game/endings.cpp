@@ -16,7 +16,7 @@ Next SaveAndExit(Game& game) {
     con.MoveCursor(4, 10);
     con.PrintLine("Thanks for playing! Your game is saved as ZYRAN47.DAT");
     con.MoveCursor(5, 10);
-    con.PrintLine("Delete that file to start a new game.");
+    con.PrintLine(game.newGameHint);
     PressAnyKey(con);
     return Next{};
 }
@@ -72,6 +72,12 @@ Next BlackSedan(Game& game) {
 
 Status SaveGame(Game& game) {
     return WriteSaveFile(game.saves, SavedFields(game.state, game.console.DateText()));
+}
+
+Result<bool> SaveIfInPlay(Game& game) {
+    if (!game.loaded || game.over) return false;
+    if (Status saved = SaveGame(game); !saved) return saved.failure();
+    return true;
 }
 
 void DeleteSaveFileRetrying(Game& game, std::string_view request) {

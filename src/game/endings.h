@@ -21,6 +21,10 @@ Next BlackSedan(Game& game);
 
 // What QUIT saves, written now: the saved items with today's date.
 Status SaveGame(Game& game);
+// For a front end that loses its player mid-game (a caller gone): saves as
+// QUIT does, but only a game read or made at start-up and not won or lost
+// since, so it never writes over one. True when it saved.
+Result<bool> SaveIfInPlay(Game& game);
 
 // Deletes the save file, asking again after six beeps for as long as that
 // fails. A file that is already gone counts as deleted.

@@ -42,6 +42,9 @@ struct Game {
     bool loaded = false;
     bool over = false;
     bool createdSaveFile = false;
+    // The farewell's second line: how this player starts a new game, or
+    // what they can do where they cannot reach the file.
+    std::string newGameHint = "Delete that file to start a new game.";
 };
 
 // Runs entries from `first` until one ends the program.

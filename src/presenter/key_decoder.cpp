@@ -46,6 +46,10 @@ void KeyDecoder::Ground(uint8_t byte, std::deque<Key>& keys) {
     if (byte == '\r' || byte == '\n') return keys.push_back(Key::Char(13));
     if (byte == 0x7F || byte == 0x08) return keys.push_back(Key::Char(8));
     if (byte == kCtrlC) return keys.push_back(Key::Special(Key::Kind::Break));
+    if (byte == 0 && scanCodes_) {
+        state_ = State::ScanCode;
+        return;
+    }
     if (byte >= 0x20 && byte < 0x7F) return keys.push_back(Key::Char(byte));
     if (byte < 0x80) return keys.push_back(Other());  // Tab and other control keys
     if (!utf8_) return keys.push_back(Other());
@@ -122,6 +126,14 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
         case State::Mouse:
             if (--left_ == 0) Swallowed(keys);
             return;
+        case State::ScanCode:
+            switch (byte) {
+                case 0x3B: return Ended(keys, Key::Special(Key::Kind::F1));
+                case 0x3C: return Ended(keys, Key::Special(Key::Kind::F2));
+                case 0x3D: return Ended(keys, Key::Special(Key::Kind::F3));
+                case 0x48: return Ended(keys, Key::Special(Key::Kind::Up));
+                default: return Swallowed(keys);  // another extended key
+            }
         case State::Ss3:
             if (byte == 'A') return Ended(keys, Key::Special(Key::Kind::Up));
             if (byte >= 'P' && byte <= 'R')
@@ -146,7 +158,8 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
 
 void KeyDecoder::Flush(std::deque<Key>& keys) {
     if (state_ == State::Ground) return;
-    if (state_ == State::Utf8) {
+    // A character cut short, or a NUL with no scan code after it: nothing.
+    if (state_ == State::Utf8 || state_ == State::ScanCode) {
         state_ = State::Ground;
         length_ = 0;
         return;

@@ -5,7 +5,9 @@
 // Ctrl-C as their bytes. Whole escape sequences and control strings the
 // game has no use for (unknown keys, pastes, mouse reports, answers to
 // queries) become one key that types nothing; a UTF-8 character outside
-// ASCII is one such key; a byte that is no character is dropped. Nothing
+// ASCII is one such key; a byte that is no character is dropped. A PC
+// terminal (SyncTERM in its doorway mode) sends its extended keys as a NUL
+// and the key's scan code: F1-F3 are 3B-3D and Up 48. Nothing
 // here waits: the front end calls Flush when no byte has come for a
 // moment, so a half sequence never holds up the keys after it.
 #pragma once
@@ -27,8 +29,9 @@ struct RunBrokenOff : std::runtime_error {
 
 class KeyDecoder {
 public:
-    // `utf8`: the terminal sends UTF-8 (else every byte is a character).
-    explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
+    // `utf8`: the terminal sends UTF-8 (else every byte is a character);
+    // `scanCodes`: a NUL and the next byte are one of the PC's extended keys.
+    explicit KeyDecoder(bool utf8, bool scanCodes = false) : utf8_(utf8), scanCodes_(scanCodes) {}
 
     // One byte from the terminal; the keys it completes go to `keys`.
     void Feed(uint8_t byte, std::deque<Key>& keys);
@@ -38,7 +41,7 @@ public:
     bool Pending() const { return state_ != State::Ground; }
 
 private:
-    enum class State : uint8_t { Ground, Escape, Intermediate, Csi, LinuxF, Ss3, Mouse, String, StringEscape, Utf8 };
+    enum class State : uint8_t { Ground, Escape, Intermediate, Csi, LinuxF, Ss3, Mouse, String, StringEscape, Utf8, ScanCode };
 
     void Ground(uint8_t byte, std::deque<Key>& keys);
     // The sequence ends as one key that types nothing.
@@ -49,6 +52,7 @@ private:
     Key CsiKey(uint8_t final) const;
 
     bool utf8_;
+    bool scanCodes_;
     State state_ = State::Ground;
     int left_ = 0;     // bytes still wanted (UTF-8 continuation, mouse report)
     int length_ = 0;   // bytes taken into the current sequence
@@ -65,9 +69,17 @@ public:
     // flushes when no byte has come for this long.
     static constexpr double kSequenceGap = 0.05;
 
-    explicit KeyQueue(bool utf8) : decoder_(utf8) {}
+    // Typed ahead past this, keys are dropped: a flood of bytes must not
+    // fill memory or be typed for minutes after it ends. The PC's own
+    // buffer held 15; a pasted line is far shorter than this.
+    static constexpr size_t kMaxKeys = 256;
 
-    void Feed(uint8_t byte) { decoder_.Feed(byte, keys_); }
+    explicit KeyQueue(bool utf8, bool scanCodes = false) : decoder_(utf8, scanCodes) {}
+
+    void Feed(uint8_t byte) {
+        decoder_.Feed(byte, keys_);
+        if (keys_.size() > kMaxKeys) keys_.pop_back();
+    }
     // A key the front end recognised itself; it ends a half-read sequence.
     void Push(Key key) {
         decoder_.Flush(keys_);

@@ -414,7 +414,7 @@ class DoorTest(unittest.TestCase):
 
     def test_a_small_screen_is_told_and_nothing_is_saved(self):
         caller = self.call(rows=24)
-        caller.wait_row(1, "ZYRAN-47 needs an 80x25 screen; yours is 24x80.")
+        caller.wait_row(1, "ZYRAN-47 needs an 80x25 screen; yours is 80x24.")
         caller.send(b"x")
         self.assertEqual(caller.exit_status(), 0)
         self.assertIsNone(self.save())
@@ -439,7 +439,7 @@ class DoorTest(unittest.TestCase):
             self.assertNotIn(b"\x1b[|", other.raw)
             other.kill()
 
-    def test_bad_drop_files_are_refused_and_nothing_is_written(self):
+    def test_bad_drop_files_are_refused_and_the_sysop_told(self):
         cases = [
             ("missing", None, "DOOR32.SYS: No such file or directory"),
             ("empty", b"", "DOOR32.SYS: empty"),
@@ -461,7 +461,12 @@ class DoorTest(unittest.TestCase):
                 self.assertEqual(len(result.stderr.strip().split("\n")), 1, (what, result.stderr))
                 self.assertIn(report, result.stderr, what)
                 self.assertEqual(result.stdout, "", what)
-                self.assertEqual(sorted(os.listdir(folder)), before, what)
+                # The one line is also in the folder's log, and nothing else is written.
+                self.assertEqual(sorted(os.listdir(folder)), sorted(before + ["zyran47.log"]), what)
+                with open(os.path.join(folder, "zyran47.log")) as f:
+                    log = f.read()
+                self.assertRegex(log, r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d: .*" + re.escape(report), what)
+                self.assertEqual(log.count("\n"), 1, what)
             finally:
                 shutil.rmtree(folder, ignore_errors=True)
 

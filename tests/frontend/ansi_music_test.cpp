@@ -57,7 +57,9 @@ public:
                 }
                 int ms = (dotted ? 360000 : 240000) / tempo_ / length;
                 int sounding = ms - ms / 8;
-                if (number >= 0) heard.push_back({at, sounding / 1000.0, ms / 1000.0, kCtermNotes[number]});
+                // Above its table CTerm rests.
+                if (number >= 0 && number <= 71)
+                    heard.push_back({at, sounding / 1000.0, ms / 1000.0, kCtermNotes[number]});
                 at += ms / 1000.0;
             } else {
                 ADD_FAILURE() << "a letter note or other command CTerm would read otherwise: " << c;
@@ -110,20 +112,21 @@ TEST(AnsiMusic, RestsAndALateStartBecomePausesOfTheirLength) {
     EXPECT_NEAR(heard[1].start, 11.25, 0.005) << music;
 }
 
+using TunePlay = void (Tunes::*)();
+const std::pair<const char*, TunePlay> kTunes[] = {
+    {"opening", &Tunes::OpeningTune},   {"instructions", &Tunes::InstructionsTune},
+    {"busted", &Tunes::BustedTune},     {"Luna", &Tunes::LunaTune},
+    {"farewell", &Tunes::FarewellTune}, {"triumph", &Tunes::TriumphTune},
+    {"connect", &Tunes::ConnectTune},   {"sedan", &Tunes::SedanTune},
+    {"wrong number", &Tunes::WrongNumberTune}, {"Thrashers", &Tunes::ThrashersTune},
+    {"Kman", &Tunes::KmanTune},         {"graveyard", &Tunes::GraveyardTune},
+    {"CompuChat", &Tunes::CompuChatTune},
+};
+
 // Every tune of the game, queued as the game queues it, heard on a CTerm
 // as a terminal player hears it: the same notes, each within 1% in pitch
 // and length, each starting where it should to within 1% of the tune.
 TEST(AnsiMusic, EveryTuneSoundsOnACtermAsTheGamePlaysIt) {
-    using Play = void (Tunes::*)();
-    const std::pair<const char*, Play> kTunes[] = {
-        {"opening", &Tunes::OpeningTune},   {"instructions", &Tunes::InstructionsTune},
-        {"busted", &Tunes::BustedTune},     {"Luna", &Tunes::LunaTune},
-        {"farewell", &Tunes::FarewellTune}, {"triumph", &Tunes::TriumphTune},
-        {"connect", &Tunes::ConnectTune},   {"sedan", &Tunes::SedanTune},
-        {"wrong number", &Tunes::WrongNumberTune}, {"Thrashers", &Tunes::ThrashersTune},
-        {"Kman", &Tunes::KmanTune},         {"graveyard", &Tunes::GraveyardTune},
-        {"CompuChat", &Tunes::CompuChatTune},
-    };
     for (const auto& [name, play] : kTunes) {
         Headless headless;
         Console con(headless.devices());
@@ -153,12 +156,37 @@ TEST(AnsiMusic, EachRunGoesOutBeforeTheGameSleepsAsOneBackgroundString) {
     music.Play({0.5, 0.4375, 440});
     music.Rest(0);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], "\x1b[|MBMNT120L4N33N33\x0e\x0f");
+    EXPECT_EQ(sent[0], "\x1b[|MBMNT120L4N33N33\x0e");
     // The next run, queued while the first still plays, is queued behind it.
     music.Play({1.0, 0.4375, 440});
     music.Rest(0.2);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], "\x1b[|MBMNT120L4N33\x0e\x0f");
+    EXPECT_EQ(sent[1], "\x1b[|MBMNT120L4N33\x0e");
+}
+
+// A tune's octave is the one the last tune left (CompuChat's climbs to the
+// top after a wrong number). From every octave, each note is heard: at its
+// own pitch, or an octave lower where CTerm's table ends.
+TEST(AnsiMusic, EveryTuneFromEveryOctaveStaysWithinCtermsNotes) {
+    for (const auto& [name, play] : kTunes) {
+        for (int octave = 0; octave <= 6; ++octave) {
+            Headless headless;
+            Console con(headless.devices());
+            Tunes tunes(con);
+            con.PlayMusic("O" + std::to_string(octave));
+            (tunes.*play)();
+            const std::vector<Tone>& tones = headless.tones();
+            ASSERT_FALSE(tones.empty()) << name;
+            std::string music = CtermMusic(tones, tones.front().start);
+            std::vector<Heard> heard = Cterm().Play(music, tones.front().start);
+            ASSERT_EQ(heard.size(), tones.size()) << name << " from O" << octave << ": " << music;
+            for (size_t i = 0; i < tones.size(); ++i) {
+                double ratio = heard[i].frequency / tones[i].frequency;
+                bool lower = tones[i].frequency > kCtermNotes[71] * 1.03;
+                EXPECT_NEAR(ratio, lower ? 0.5 : 1, 0.01) << name << " from O" << octave << " note " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

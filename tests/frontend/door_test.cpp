@@ -71,6 +71,20 @@ TEST(DropFile, EachFormatIsReadByNameOrByContent) {
         // Boards that write seconds where minutes belong get a day at most.
         {"minutes far out of range", "DOOR32.SYS",
          Lines({"0", "0", "0", "X", "1", "A", "B", "1", "3600"}), DropFile::Format::Door32, 0, 1, "B", 24 * 3600, 1},
+        {"time left past what a number holds", "DOOR32.SYS",
+         Lines({"0", "0", "0", "X", "1", "A", "B", "1", "1000000000000000000000000"}), DropFile::Format::Door32, 0, 1,
+         "B", 24 * 3600, 1},
+        // ENiGMA's for a door on standard input and output.
+        {"comm type 2 with no socket", "DOOR32.SYS",
+         Lines({"2", "-1", "38400", "ENiGMA-BBS 0.5", "3", "Real Name", "nuSkooler", "255", "120", "1", "4"}),
+         DropFile::Format::Door32, 2, 3, "nuSkooler", 120 * 60, 4},
+        // WWIV writes seconds where minutes belong, and says it is WWIV.
+        {"WWIV's seconds", "DOOR32.SYS",
+         Lines({"0", "0", "38400", "WWIV 5.9.0.3", "12", "Sue Real", "Sue", "10", "480", "1", "2"}),
+         DropFile::Format::Door32, 0, 12, "Sue", 480, 2},
+        {"an escape in the alias", "DOOR32.SYS",
+         Lines({"0", "0", "0", "X", "1", "Real", "\x1b[31mRed\x07", "1", "60"}), DropFile::Format::Door32, 0, 1,
+         "[31mRed", 3600, 1},
         {"a negative record is none", "DOOR32.SYS",
          Lines({"0", "0", "0", "X", "-5", "Real Name", "", "1", "546", "1", "2"}), DropFile::Format::Door32, 0, 0,
          "Real Name", 546 * 60, 2},
@@ -87,6 +101,10 @@ TEST(DropFile, EachFormatIsReadByNameOrByContent) {
         EXPECT_EQ(caller.node, c.node) << c.what;
     }
     EXPECT_EQ(ParseDropFile("DOOR32.SYS", kDoor32).value().commHandle, 5);
+    for (const char* handle : {"-1", "70000", "sock"})
+        EXPECT_EQ(ParseDropFile("DOOR32.SYS", Lines({"2", handle, "0", "X", "1", "A", "B", "1", "60"})).value().commHandle,
+                  -1)
+            << handle;
     EXPECT_EQ(ParseDropFile("DOOR.SYS", DoorSys("COM0:", "1", "1", "24", "1")).value().screenRows, 24);
 }
 
@@ -104,11 +122,11 @@ TEST(DropFile, WhatCannotBeReadIsRefusedNamingTheFileAndTheLine) {
         {"too long", "DOOR32.SYS", std::string(10 * 1024 * 1024, '1'), "DOOR32.SYS: too long for a drop file"},
         {"a comm type of 7", "DOOR32.SYS", Lines({"7", "0", "0", "X", "1", "A", "B", "1", "60"}),
          "DOOR32.SYS: line 1: the comm type is not 0, 1 or 2"},
-        {"no socket number", "DOOR32.SYS", Lines({"2", "sock", "0", "X", "1", "A", "B", "1", "60"}),
-         "DOOR32.SYS: line 2: the socket handle is not a number"},
         {"time left in words", "DOOR32.SYS", Lines({"0", "0", "0", "X", "1", "A", "B", "1", "lots"}),
          "DOOR32.SYS: line 9: the time left is not a number"},
-        {"too short", "DOOR32.SYS", Lines({"0", "0", "0"}), "DOOR32.SYS: ends at line 3; a DOOR32.SYS has at least 9"},
+        {"too short", "DOOR32.SYS", Lines({"0", "0", "0"}), "DOOR32.SYS: ends at line 3; a DOOR32.SYS has at least 9 lines"},
+        {"a short file under a path", "/bbs/node1/door.sys", Lines({"COM1:", "0"}),
+         "/bbs/node1/door.sys: ends at line 2; a DOOR.SYS has at least 20 lines"},
         {"no name at all", "DOOR32.SYS", Lines({"0", "0", "0", "X", "1", "", "", "1", "60"}), "DOOR32.SYS: no user name"},
         {"not a port", "DOOR.SYS", DoorSys("LPT1:", "1", "1", "25", "1"), "DOOR.SYS: line 1: the port is not COMn:"},
         {"nothing like a drop file", "notes.txt", Lines({"hello", "world"}),
@@ -172,7 +190,7 @@ TEST_F(TelnetLine, CommandsAreTakenOutAndEnterIsOneKey) {
         // One that never ends lets go after 512 bytes: what follows is typed.
         {"\xff\xfa\x18" + std::string(600, 'j') + "k", std::string(88, 'j') + "k"},
         {"\xff\xff", "\xff"},                               // a doubled IAC is one byte
-        {std::string("\0\0q", 3), "q"},                     // stray NULs
+        {std::string("\0;q", 3), std::string("\0;q", 3)},     // a PC terminal's F1 passes whole
         {"\xff\xf1z", "z"},                                 // IAC NOP
     };
     for (const auto& [sent, typed] : kCases) EXPECT_EQ(Typed(sent), typed);

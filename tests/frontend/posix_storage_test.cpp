@@ -114,6 +114,45 @@ TEST(PosixStorage, AHoldEndsWithItsHolderAndNamesItsProcess) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
+// A save killed between its temporary file and the rename leaves the
+// temporary file; the next game to hold the folder takes it away, and only it.
+TEST(PosixStorage, HoldingTheFolderTakesAwayWhatAKilledSaveLeft) {
+    TempDir dir;
+    for (const char* name : {"ZYRAN47.DAT", "ZYRAN47.DAT.a1B2c3", "ZYRAN47.DAT.bad", "ZYRAN47.DAT.a1B2c3d", "notes.txt"})
+        dir.Write(name, "x");
+    PosixStorage files(dir.path());
+    ASSERT_TRUE(files.Hold("ZYRAN47.DAT"));
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT.a1B2c3"));
+    for (const char* kept : {"ZYRAN47.DAT", "ZYRAN47.DAT.bad", "ZYRAN47.DAT.a1B2c3d", "notes.txt"})
+        EXPECT_TRUE(dir.Exists(kept)) << kept;
+}
+
+TEST(PosixStorage, FoldersLinesAndRenames) {
+    TempDir dir;
+    PosixStorage files(dir.path());
+    EXPECT_EQ(files.MakeFolder("players").value(), true);
+    EXPECT_EQ(files.MakeFolder("players").value(), false);
+    dir.Write("file", "x");
+    EXPECT_FALSE(files.MakeFolder("file"));
+    // Only an empty folder is taken away.
+    files.RemoveEmptyFolder("players");
+    EXPECT_FALSE(dir.Exists("players"));
+    ASSERT_TRUE(files.MakeFolder("players"));
+    dir.Write("players/ZYRAN47.DAT", "x");
+    files.RemoveEmptyFolder("players");
+    EXPECT_TRUE(dir.Exists("players/ZYRAN47.DAT"));
+
+    ASSERT_TRUE(files.Append("log", "one\n"));
+    ASSERT_TRUE(files.Append("log", "two\n"));
+    EXPECT_EQ(dir.Read("log"), "one\ntwo\n");
+
+    ASSERT_TRUE(files.Rename("log", "file"));
+    EXPECT_EQ(dir.Read("file"), "one\ntwo\n");
+    EXPECT_FALSE(dir.Exists("log"));
+    EXPECT_FALSE(files.Rename("log", "file"));
+    EXPECT_FALSE(files.Rename("file", "../escaped"));
+}
+
 TEST(PosixStorage, ANameNeverReachesAnotherFolder) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("inner"));

@@ -10,8 +10,8 @@ namespace {
 // Keys written compactly: a printable character stands for itself, "#" for
 // a key that types nothing, "\r" Enter, "\b" Backspace, "{" "|" "}" F1-F3,
 // "^" Up and "!" Ctrl-C.
-std::string Decode(const std::string& bytes, bool utf8 = true, bool flush = true) {
-    KeyDecoder decoder(utf8);
+std::string Decode(const std::string& bytes, bool utf8 = true, bool flush = true, bool scanCodes = false) {
+    KeyDecoder decoder(utf8, scanCodes);
     std::deque<Key> keys;
     for (char c : bytes) decoder.Feed(static_cast<uint8_t>(c), keys);
     if (flush) decoder.Flush(keys);
@@ -81,6 +81,38 @@ TEST(KeyDecoder, FunctionKeysArrowsAndCtrlCFromEachTerminal) {
         {"Ctrl-C, wherever it comes", "12\x03" "3", "12!3"},
     };
     for (const DecodeCase& c : kCases) EXPECT_EQ(Decode(c.bytes, c.utf8), c.keys) << c.name;
+}
+
+// SyncTERM in doorway mode, and the PC itself: a NUL, then the scan code.
+TEST(KeyDecoder, APcTerminalsExtendedKeysAreANulAndTheirScanCode) {
+    using namespace std::string_literals;
+    const DecodeCase kCases[] = {
+        {"F1-F3 and Up", "\0\x3b\0\x3c\0\x3d\0\x48"s, "{|}^"},
+        {"Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del type nothing",
+         "\0\x50\0\x4b\0\x4d\0\x47\0\x4f\0\x49\0\x51\0\x52\0\x53x"s, "#########x"},
+        {"a scan code that is also a character", "\0;;"s, "{;"},
+        {"a NUL with nothing after it", "ab\0"s, "ab"},
+        {"escape sequences still", "\x1bOP\0\x48"s, "{^"},
+    };
+    for (const DecodeCase& c : kCases) EXPECT_EQ(Decode(c.bytes, false, true, true), c.keys) << c.name;
+    // Without them a NUL is a control key like the others.
+    EXPECT_EQ(Decode("\0;"s, false), "#;");
+}
+
+TEST(KeyDecoder, AFloodKeepsOnlyAFewHundredKeys) {
+    KeyQueue queue(false);
+    for (int i = 0; i < 100000; ++i) queue.Feed(static_cast<uint8_t>('0' + i % 10));
+    size_t kept = 0;
+    std::optional<Key> first;
+    while (auto key = queue.Next()) {
+        if (!first) first = key;
+        ++kept;
+    }
+    EXPECT_EQ(kept, KeyQueue::kMaxKeys);
+    // What was typed first is kept; the rest of the flood goes.
+    EXPECT_EQ(first, Key::Char('0'));
+    queue.Feed('q');
+    EXPECT_EQ(queue.Next(), Key::Char('q'));
 }
 
 TEST(KeyDecoder, AHalfSequenceWaitsOnlyUntilTheFlush) {
