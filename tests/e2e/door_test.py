@@ -10,6 +10,8 @@ import codecs
 import json
 import os
 import pty
+import random
+import resource
 import re
 import select
 import shutil
@@ -27,13 +29,21 @@ BINARY = SCREEN_DUMP = ART = None
 
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 ANSI_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
-MUSIC = re.compile(rb"\x1b\[\|([^\x0e]*)\x0e\x0f?")
+# CTerm ends a music string at 0x0E, and draws a 0x0F after it as a glyph.
+MUSIC = re.compile(rb"\x1b\[\|([^\x0e]*)\x0e(\x0f?)")
 # CP437's glyphs for its control bytes, which CTerm's doorway mode draws
 # after a NUL.
 CONTROL_GLYPHS = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" \
                  "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
 DOORWAY = re.compile(rb"\x00([\x00-\x1f\x7f])")
 CTERM_ATTRIBUTES = b"\x1b[=67;84;101;114;109;1;318;2c"
+# The bytes a CP437 terminal draws as glyphs without any mode (measured in
+# qodem, and in SyncTERM outside doorway mode); it acts on the others.
+DRAWN_CONTROLS = set(range(0x01, 0x05)) | {0x06} | set(range(0x10, 0x1b)) | set(range(0x1c, 0x20))
+# Keys as SyncTERM sends them: in doorway mode a NUL and the PC scan code,
+# otherwise as xterm does.
+DOORWAY_KEYS = {"F1": b"\x00\x3b", "F2": b"\x00\x3c", "F3": b"\x00\x3d", "Up": b"\x00\x48"}
+XTERM_KEYS = {"F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "Up": b"\x1b[A"}
 
 
 def door32(record=7, alias="Johnny", minutes=60, comm=0, handle=0):
@@ -54,12 +64,16 @@ class Caller:
     nodes = 0
 
     def __init__(self, folder, drop, name="DOOR32.SYS", args=(), rows=25, cols=80, cterm=True, answer=True,
-                 utf8=False, socket_mode=False):
+                 utf8=False, socket_mode=False, attributes=True, typed_first=b"", file_size=None, cwd=None,
+                 relative=False, directory=None, stdin=subprocess.DEVNULL):
         # Each caller's drop file in a node folder of its own, as boards do.
         Caller.nodes += 1
         node = os.path.join(folder, "node%d" % Caller.nodes)
         os.makedirs(node)
         self.folder, self.rows, self.cols, self.cterm, self.answer = folder, rows, cols, cterm, answer
+        self.attributes, self.typed_first, self.utf8 = attributes, typed_first, utf8
+        self.doorway = False
+        self.started = time.time()
         self.screen = pyte.Screen(80, 25)
         self.stream = pyte.Stream(self.screen)
         self.decoder = codecs.getincrementaldecoder("utf-8" if utf8 else "cp437")(errors="replace")
@@ -69,7 +83,11 @@ class Caller:
         self.closed = False
         self.socket_mode = socket_mode
         drop_path = os.path.join(node, name)
-        argv = [BINARY, "--door", drop_path, "-C", folder] + list(args)
+        # A relative drop file is named from the node's folder, where the
+        # board starts the door.
+        argv = [BINARY, "--door", name if relative else drop_path, "-C", directory or folder] + list(args)
+        if relative:
+            cwd = node
         self.their_socket = None
         if utf8:
             argv.append("--utf8")
@@ -78,7 +96,7 @@ class Caller:
             with open(drop_path, "w") as f:
                 f.write(drop.replace("@SOCKET@", str(theirs.fileno())))
             argv = [a.replace("@SOCKET@", str(theirs.fileno())) for a in argv]
-            self.proc = subprocess.Popen(argv, pass_fds=[theirs.fileno()], stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen(argv, pass_fds=[theirs.fileno()], stdin=stdin,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             theirs.close()
             self.fd = self.sock.fileno()
@@ -87,6 +105,10 @@ class Caller:
                 f.write(drop)
             self.pid, self.fd = pty.fork()
             if self.pid == 0:
+                if file_size is not None:
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+                if cwd:
+                    os.chdir(cwd)
                 os.execv(BINARY, argv)
             self.proc = None
 
@@ -130,20 +152,34 @@ class Caller:
             data, self.pending = data[:start], data[start:]
         for match in MUSIC.finditer(data):
             self.music.append(match.group(1).decode("ascii"))
-        data = MUSIC.sub(b"", data)
+        data = MUSIC.sub(lambda m: b"\x00\x0f" if m.group(2) else b"", data)
+        if self.typed_first and (b"\x1b[6n" in data or b"\x1b[c" in data):
+            self.send(self.typed_first)
+            self.typed_first = b""
         if self.answer:
-            if b"\x1b[6n" in data:
-                self.send(b"\x1b[%d;%dR" % (self.rows, self.cols))
-            if b"\x1b[c" in data:
-                self.send(CTERM_ATTRIBUTES if self.cterm else b"\x1b[?1;2c")
-        # Doorway mode's glyphs, written as the characters pyte would draw.
+            # In the order asked, as terminals answer.
+            for query in re.findall(rb"\x1b\[6n|\x1b\[c", data):
+                if query == b"\x1b[6n":
+                    self.send(b"\x1b[%d;%dR" % (self.rows, self.cols))
+                elif self.attributes:
+                    self.send(CTERM_ATTRIBUTES if self.cterm else b"\x1b[?1;2c")
+        for mode in re.findall(rb"\x1b\[=255([hl])", data):
+            self.doorway = self.cterm and mode == b"h"
+        # Doorway mode's glyphs, and the control bytes a CP437 terminal
+        # draws, written as the characters pyte would draw.
         text = ""
         for part in re.split(rb"(\x00[\x00-\x1f\x7f])", data):
             if DOORWAY.fullmatch(part):
                 text += CONTROL_GLYPHS[part[1]] if part[1] < 0x20 else "\u2302"
             else:
-                text += self.decoder.decode(part)
+                decoded = self.decoder.decode(part)
+                if not self.utf8:
+                    decoded = "".join(CONTROL_GLYPHS[ord(c)] if ord(c) in DRAWN_CONTROLS else c for c in decoded)
+                text += decoded
         self.stream.feed(text)
+
+    def key(self, name):
+        self.send((DOORWAY_KEYS if self.doorway else XTERM_KEYS)[name])
 
     def text(self):
         return [line.rstrip() for line in self.screen.display]
@@ -241,15 +277,21 @@ class DoorTest(unittest.TestCase):
         with open(path, "rb") as f:
             return f.read()
 
+    def log(self):
+        with open(os.path.join(self.dir, "zyran47.log")) as f:
+            return f.read()
+
     def quit(self, caller):
         caller.send(b"QUIT\r")
         caller.wait_row(4, "Thanks for playing!")
         caller.send(b"x")
         return caller.exit_status()
 
-    def test_the_title_art_reaches_the_caller_cell_by_cell(self):
+    def show_title(self, **kwargs):
+        """The title art, shown to a caller; returns the caller and the
+        cells that differ from the game's own screen."""
         shutil.copy(os.path.join(ART, "cl!-al05.ans"), os.path.join(self.dir, "ZYRANINT.ANS"))
-        caller = self.call()
+        caller = self.call(**kwargs)
         caller.wait_row(10, "Do you want ANSI graphics?")
         caller.send(b"y")
         caller.wait_for(lambda rows: sum(1 for r in rows if r.strip()) >= 20)
@@ -274,10 +316,14 @@ class DoorTest(unittest.TestCase):
                 if cell.data != chr(ch) or (not blank and (got_fg != want_fg or bool(cell.bold) != bool(fg & 8))) \
                         or got_bg != want_bg:
                     mismatches.append((y + 1, x + 1, chr(ch), fg, bg, cell))
-        self.assertEqual(mismatches[:5], [])
         # Blinking text is left to the terminal (SGR 5); this pyte keeps no blink.
         if any(fg >= 16 for row in wanted for _, fg, _ in row):
             self.assertRegex(caller.raw, rb"\x1b\[0;(1;)?5;3[0-7];4[0-7]m")
+        return caller, mismatches
+
+    def test_the_title_art_reaches_the_caller_cell_by_cell(self):
+        caller, mismatches = self.show_title()
+        self.assertEqual(mismatches[:5], [])
         # Raw CP437 on the line, no UTF-8, and no control byte bare: CTerm
         # gets each after a NUL, in its doorway mode.
         art = caller.raw.split(b"\x1b[2J", 1)[-1]
@@ -286,6 +332,16 @@ class DoorTest(unittest.TestCase):
         self.assertIsNone(re.search(rb"(?<!\x00)[\x01-\x06\x10-\x1a\x1c-\x1f]", art))
         caller.send(b"x")
         caller.wait_row(8, "ZYRAN-47")
+
+    def test_the_title_arts_glyphs_reach_a_terminal_that_is_no_cterm(self):
+        caller, mismatches = self.show_title(cterm=False)
+        self.assertEqual(mismatches[:5], [])
+        # The art's heart, face and bar as the CP437 bytes a BBS terminal draws.
+        self.assertNotIn(b"\x1b[=255h", caller.raw)
+        art = caller.raw.split(b"\x1b[2J", 1)[-1]
+        for glyph in (b"\x02", b"\x03", b"\x16"):
+            self.assertIn(glyph, art)
+        self.assertNotIn(b"\x00", art)
 
     def test_a_call_to_a_board_then_quit_and_call_in_again(self):
         caller = self.call()
@@ -301,11 +357,15 @@ class DoorTest(unittest.TestCase):
         caller.wait_row(4, "Call:")
         self.assertEqual(self.quit(caller), 0)
         self.assertIn(b"\r\n1\r\n", self.save())
+        stale = os.path.join(self.dir, "players", "user_7", "ZYRAN47.DAT.Ab12cD")
+        with open(stale, "w") as f:
+            f.write("left by a save that was killed")
         again = self.call()
         rows = again.to_call()
         self.assertIn("Sessions So Far: 1", rows[19])
         self.assertEqual(self.quit(again), 0)
         self.assertIn(b"\r\n2\r\n", self.save())
+        self.assertFalse(os.path.exists(stale))
 
     def test_the_win_deletes_only_that_callers_save(self):
         other = self.call(door32(record=8, alias="Other"))
@@ -345,9 +405,11 @@ class DoorTest(unittest.TestCase):
         first.to_call()
         second.to_call()
         twice = self.call()
-        twice.wait_for(lambda rows: any("You are already playing ZYRAN-47 on another node." in r for r in rows))
+        rows = twice.wait_for(lambda rows: "You are already playing ZYRAN-47 on another node." in rows[0])
+        self.assertEqual([r for r in rows if r], [rows[0]])
         twice.send(b"x")
         self.assertEqual(twice.exit_status(), 1)
+        self.assertRegex(self.log(), r"\d\d:\d\d:\d\d node 3 user_7: already playing on another node \(process \d+\)\n")
         self.assertEqual(self.quit(first), 0)
         self.assertEqual(self.quit(second), 0)
 
@@ -356,6 +418,7 @@ class DoorTest(unittest.TestCase):
         caller = self.call(door_sys(6), name="DOOR.SYS")
         caller.to_call()
         caller.wait_for(lambda rows: "Your time on the board is up; your game is saved." in rows[0], timeout=8)
+        caller.send(b"x")
         self.assertEqual(caller.exit_status(), 0)
         self.assertIn(b"\r\n1\r\n", self.save("user_9"))
         # Idle.
@@ -366,7 +429,12 @@ class DoorTest(unittest.TestCase):
         caller.send(b"x")
         caller.wait_row(8, "Do you need brief instuctions?")
         caller.wait_for(lambda rows: "No key for 0.05 minutes; your game is saved." in rows[0], timeout=8)
-        self.assertEqual(caller.exit_status(), 0)
+        # The farewell stays for the caller to read, until a key.
+        caller.pump(1.0)
+        self.assertEqual(os.waitpid(caller.pid, os.WNOHANG), (0, 0))
+        self.assertIn("No key for 0.05 minutes; your game is saved.", caller.text()[0])
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(timeout=1.0), 0)
         self.assertIn(b"\r\n1\r\n", self.save())
         # The line dropped in the middle of a tune (a voice box's connect
         # tune): saved, with the session counted since, within a second.
@@ -438,6 +506,173 @@ class DoorTest(unittest.TestCase):
             self.assertEqual(other.music, [], args)
             self.assertNotIn(b"\x1b[|", other.raw)
             other.kill()
+
+    def test_syncterms_keys_in_doorway_mode_and_no_glyph_after_a_tune(self):
+        caller = self.call()
+        caller.to_call()
+        self.assertTrue(caller.doorway)
+        caller.key("Up")
+        caller.wait_row(4, "Call:  000-0000")
+        caller.wait_row(23, "Press Any Key")
+        caller.send(b"x")
+        caller.wait_row(4, "Call:")
+        caller.key("F1")
+        caller.wait_row(4, "Command Summary:")
+        caller.send(b"x")
+        caller.wait_row(23, "Press Any Key")
+        caller.send(b"x")
+        caller.key("F3")
+        caller.wait_row(4, "Command Summary:")
+        caller.send(b"x")
+        caller.wait_row(23, "Press Any Key")
+        caller.send(b"x")
+        caller.wait_row(4, "Call:")
+        # The tunes so far left nothing drawn behind them.
+        self.assertGreaterEqual(len(caller.music), 2)
+        self.assertNotIn(b"\x0e\x0f", caller.raw)
+        self.assertFalse(any("\u263c" in row for row in caller.text()))
+        caller.key("F2")
+        caller.wait_row(4, "Thanks for playing!")
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(), 0)
+
+    def test_enigmas_drop_file_and_names_a_board_let_through(self):
+        # ENiGMA's DOOR32.SYS for a door on standard input and output.
+        caller = self.call(door32(comm=2, handle=-1))
+        caller.to_call()
+        self.assertEqual(self.quit(caller), 0)
+        self.assertIsNotNone(self.save())
+        # An alias with an escape in it, and no user record.
+        caller = self.call(door32(record=0, alias="Jo\x1b[31mhnny"))
+        caller.to_call()
+        self.assertEqual(self.quit(caller), 0)
+        self.assertEqual(len(os.listdir(os.path.join(self.dir, "players"))), 2)
+
+    def test_a_line_that_is_none_is_refused_naming_what_named_it(self):
+        drop = os.path.join(self.dir, "DOOR32.SYS")
+        with open(drop, "w") as f:
+            f.write(door32(comm=2, handle=-1))
+        result = subprocess.run([BINARY, "--door", drop, "-C", self.dir], capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=10)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("DOOR32.SYS: line 2: the socket handle is no open socket", result.stderr)
+        read_end, write_end = os.pipe()
+        try:
+            result = subprocess.run([BINARY, "--door", drop, "-C", self.dir, "--socket=%d" % read_end],
+                                    capture_output=True, text=True, stdin=subprocess.DEVNULL, pass_fds=[read_end],
+                                    timeout=10)
+        finally:
+            os.close(read_end)
+            os.close(write_end)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("--socket %d: not a socket" % read_end, result.stderr)
+        self.assertEqual(self.log().count("\n"), 2)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "players")))
+
+    def test_a_relative_drop_file_and_a_folder_that_is_missing(self):
+        caller = self.call(relative=True)
+        caller.to_call()
+        self.assertEqual(self.quit(caller), 0)
+        nowhere = os.path.join(self.dir, "nowhere")
+        caller = self.call(directory=nowhere)
+        rows = caller.wait_row(1, "ZYRAN-47 is not set up on this board yet; the sysop has been told.")
+        self.assertFalse(any(nowhere in row for row in rows))
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(), 2)
+        self.assertIn(nowhere + ": No such file or directory", caller.raw.decode("cp437"))
+
+    def test_an_unreadable_save_is_put_aside_for_a_new_game(self):
+        folder = os.path.join(self.dir, "players", "user_7")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "ZYRAN47.DAT"), "wb") as f:
+            f.write(b'"01-02-1990"\r\nnot a number\r\n')
+        caller = self.call()
+        caller.wait_row(10, "Do you want ANSI graphics?")
+        caller.send(b"n")
+        caller.wait_row(20, "Last Play On:")
+        caller.send(b"x")
+        caller.wait_row(1, "Your saved game on this board cannot be read. Start a new game? (Y/N)")
+        self.assertIn("ZYRAN47.DAT: line 2: the Luna flag is not a number", self.log())
+        caller.send(b"y")
+        rows = caller.to_call()
+        self.assertIn("Last Play On: Never", rows[19])
+        self.assertEqual(self.quit(caller), 0)
+        with open(os.path.join(folder, "ZYRAN47.DAT.bad"), "rb") as f:
+            self.assertEqual(f.read(), b'"01-02-1990"\r\nnot a number\r\n')
+        self.assertIn(b"\r\n1\r\n", self.save())
+
+    def test_a_full_disk_shows_the_caller_no_path(self):
+        caller = self.call(file_size=0)
+        caller.wait_row(10, "Do you want ANSI graphics?")
+        caller.send(b"n")
+        rows = caller.wait_row(1, "Your game could not be kept on this board right now; the sysop has been told.")
+        self.assertFalse(any("/" in row for row in rows), rows)
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(), 1)
+        # Nothing of the failed save is left, nor the caller's empty folder.
+        self.assertEqual(os.listdir(os.path.join(self.dir, "players")), [])
+
+    def test_no_time_left_claims_no_save_and_the_farewell_stays_five_seconds(self):
+        caller = self.call(door32(minutes=0))
+        caller.wait_row(1, "Your time on the board is up.")
+        shown = time.time()
+        self.assertNotIn("saved", caller.text()[0])
+        self.assertEqual(caller.exit_status(timeout=8), 0)
+        self.assertGreater(time.time() - shown, 4.5)
+        self.assertIsNone(self.save())
+
+    def test_a_caller_gone_before_the_game_loads_leaves_no_folder(self):
+        caller = self.call()
+        caller.wait_row(10, "Do you want ANSI graphics?")
+        caller.hang_up()
+        self.assertEqual(caller.exit_status(), 0)
+        self.assertEqual(os.listdir(os.path.join(self.dir, "players")), [])
+
+    def test_the_first_question_comes_soon_whatever_the_terminal_answers(self):
+        # Only the cursor report, as most terminals that are no CTerm.
+        caller = self.call(attributes=False, cterm=False)
+        caller.wait_row(10, "Do you want ANSI graphics?")
+        self.assertLess(time.time() - caller.started, 0.6)
+        caller.kill()
+        # Nothing at all: taken as 80x25 after two seconds.
+        caller = self.call(answer=False)
+        caller.wait_row(10, "Do you want ANSI graphics?")
+        self.assertLess(time.time() - caller.started, 2.5)
+        caller.kill()
+        # A key typed while the door asks is the answer to its question.
+        caller = self.call(typed_first=b"n")
+        caller.wait_row(20, "Last Play On:")
+
+    def test_a_flood_of_keys_is_dropped_and_the_game_plays_on(self):
+        caller = self.call()
+        caller.to_call()
+        flood = bytes(b for b in random.Random(47).randbytes(14 * 1024 * 1024) if b not in (0, 3, 0x1b))[:12 << 20]
+        sent = 0
+        began = time.time()
+        # A door that keeps every key takes the flood far slower than this.
+        while sent < len(flood) and time.time() - began < 30:
+            _, writable, _ = select.select([], [caller.fd], [], 1.0)
+            if writable:
+                sent += os.write(caller.fd, flood[sent:sent + 65536])
+            caller.pump(0)
+        self.assertEqual(sent, len(flood))
+        ended = time.time()
+        last = ended
+        while time.time() - last < 0.5 and time.time() - ended < 10:
+            before = len(caller.raw)
+            caller.pump(0.05)
+            if len(caller.raw) > before:
+                last = time.time()
+        self.assertLess(last - ended, 2.0)
+        with open("/proc/%d/status" % caller.pid) as f:
+            peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
+        self.assertLess(peak, 24 * 1024)
+        caller.send(b"x")
+        caller.pump(0.5)
+        caller.send(b"\x08" * 80 + b"QUIT\r")
+        caller.wait_row(4, "Thanks for playing!")
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(), 0)
 
     def test_bad_drop_files_are_refused_and_the_sysop_told(self):
         cases = [
