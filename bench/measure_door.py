@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Measures the door on a caller's line (a pty, answered as SyncTERM's CTerm
-answers): bytes for the title art against the art file's own size, bytes
-per typed key at Call:, and the door's CPU while it waits.
+answers): the bytes of the probe and the first question, of the title art
+against the art file's own size and of the screens from the title to
+Call: (the art apart), each beside its goal; bytes per typed key at Call:,
+and the door's CPU while it waits.
 
 Usage: measure_door.py ZYRAN47 ART_FILE [--seconds N]
 """
 import argparse
 import os
 import pty
+import re
 import shutil
 import tempfile
 
@@ -24,6 +27,11 @@ def answer_as_cterm(fd):
         if b"\x1b[c" in chunk:
             os.write(fd, CTERM_ATTRIBUTES)
     return answer
+
+
+def without_music(data):
+    """A screen's own bytes: the music strings that came with it taken out."""
+    return re.sub(rb"\x1b\[\|[^\x0e]*\x0e", b"", data)
 
 
 def read_until_quiet(fd, quiet=0.4, limit=5.0):
@@ -45,17 +53,21 @@ def main():
         pid, fd = pty.fork()
         if pid == 0:
             os.execv(args.binary, [args.binary, "--door", drop, "-C", folder])
-        read_until_quiet(fd, quiet=1.0)
+        first = without_music(read_until_quiet(fd, quiet=1.0))
+        # At 2400 baud a modem carries 240 bytes a second.
+        print("probe and first question: %d bytes (goal: at most 250, a second at 2400 baud)" % len(first))
         os.write(fd, b"y")
-        art = read_until_quiet(fd, quiet=0.6)
-        # The art screen's bytes, without the music that came with it.
+        art = without_music(read_until_quiet(fd, quiet=0.6))
         art_size = os.path.getsize(args.art)
-        print("title art on the line: %d bytes (the art file: %d bytes)" % (len(art), art_size))
+        print("title art on the line: %d bytes, %.2fx the art file's %d (goal: at most 1.2x)"
+              % (len(art), len(art) / art_size, art_size))
+        screens = 0
         for key in (b"x", b"x", b"n"):
             os.write(fd, key)
-            read_until_quiet(fd)
+            screens += len(without_music(read_until_quiet(fd)))
         os.write(fd, b"x")
-        read_until_quiet(fd, quiet=4.0, limit=4.0)
+        screens += len(without_music(read_until_quiet(fd, quiet=4.0, limit=4.0)))
+        print("the screens from the title to Call:, the art apart: %d bytes (goal: at most 1500)" % screens)
         sizes = []
         for ch in b"555-1234":
             os.write(fd, bytes([ch]))

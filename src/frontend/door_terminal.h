@@ -52,7 +52,8 @@ public:
 private:
     struct LineSurface : AnsiSurface {
         LineSurface(DoorLine& line, bool utf8, bool doorway)
-            : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false}),
+            : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false,
+                                  .erasesWithBackground = true}),
               line(line), utf8(utf8), doorway(doorway) {}
         void Send(std::string_view bytes) override;
         void AppendGlyph(std::string& out, uint8_t cp437) override;

@@ -80,6 +80,22 @@ void AnsiSurface::SetLook(const Cell& cell) {
     bg_ = cell.bg;
 }
 
+void AnsiSurface::EraseAll(const Cell& blank) {
+    SetLook(blank);
+    frame_ += "\x1b[2J";
+    // ANSI.SYS homes the cursor, a VT terminal leaves it: either way.
+    row_ = col_ = -1;
+}
+
+void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {
+    MoveTo(row, col);
+    // A blank shows no foreground: the one set (if not blinking) will do.
+    Cell look = blank;
+    if (fg_ >= 0 && fg_ < 16) look.fg = static_cast<uint8_t>(fg_);
+    SetLook(look);
+    frame_ += "\x1b[K";
+}
+
 void AnsiSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
     MoveTo(row, col);
     for (const Cell& cell : cells) {

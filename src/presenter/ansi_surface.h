@@ -20,6 +20,9 @@ struct AnsiForm {
     // The PC's sixteen colours set with OSC 4 before the first frame, for a
     // terminal whose own palette would show them otherwise.
     bool sendPalette = false;
+    // The terminal erases with the current background (ANSI-BBS terminals):
+    // blanks are erased with CSI 2J and CSI K where that is shorter.
+    bool erasesWithBackground = false;
 };
 
 class AnsiSurface : public Surface {
@@ -32,6 +35,9 @@ public:
     void Flush() override;
     bool BlinksItself() const override { return form_.terminalBlinks; }
     bool SavesBytes() const override { return true; }
+    bool ErasesWithBackground() const override { return form_.erasesWithBackground; }
+    void EraseAll(const Cell& blank) override;
+    void EraseToEnd(int row, int col, const Cell& blank) override;
 
 protected:
     // Where a frame's bytes go.

@@ -62,13 +62,85 @@ namespace {
 
 bool Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16; }
 
+// Erasing costs a few bytes of codes; below this many blanks it saves none.
+constexpr int kWorthErasingRow = 8;
+constexpr int kWorthErasingAll = kScreenCols;
+
 }  // namespace
+
+// The cell as it is to be shown now: blinking text shown or hidden, unless
+// the surface blinks it itself.
+Cell Presenter::Look(const Screen& screen, int row, int col) {
+    Cell look = screen.At(row, col);
+    if (look.fg >= 16) {
+        hasBlink_ = true;
+        if (!surface_.BlinksItself()) {
+            look.fg &= 15;
+            if (!blinkShown_) look.ch = ' ';
+        }
+    }
+    return look;
+}
+
+bool Presenter::Shown(const Cell& look, const Cell& was) const {
+    return look == was || (surface_.SavesBytes() && Blank(look) && Blank(was) && look.bg == was.bg);
+}
+
+// Where the surface erases with the background: first the whole screen,
+// when more blanks of one background are to be drawn than erasing would
+// make to draw again; then each row's tail of blanks on one background.
+void Presenter::Erase(const Screen& screen, std::array<int, kScreenRows>& tails) {
+    tails.fill(kScreenCols);
+    SurfaceSize size = surface_.Size();
+    if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return;
+    // Erasing on `bg` spares drawing its blanks that are not shown yet, and
+    // costs drawing again what is shown and is no blank on `bg`.
+    int spared[256] = {};
+    int shownBlank[256] = {};
+    Cell blanks[256];
+    int shown = 0;
+    for (int row = 1; row <= kScreenRows; ++row)
+        for (int col = 1; col <= kScreenCols; ++col) {
+            Cell look = Look(screen, row, col);
+            bool right = Shown(look, shown_[(row - 1) * kScreenCols + (col - 1)]);
+            shown += right;
+            if (!Blank(look)) continue;
+            if (!right && spared[look.bg] == 0) blanks[look.bg] = look;
+            ++(right ? shownBlank : spared)[look.bg];
+        }
+    int best = 0;
+    auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
+    for (int bg = 1; bg < 256; ++bg)
+        if (net(bg) > net(best)) best = bg;
+    if (net(best) >= kWorthErasingAll) {
+        surface_.EraseAll(blanks[best]);
+        for (Cell& cell : shown_) cell = blanks[best];
+    }
+    for (int row = 1; row <= kScreenRows; ++row) {
+        Cell last = Look(screen, row, kScreenCols);
+        if (!Blank(last)) continue;
+        int from = kScreenCols + 1, toDraw = 0;
+        for (int col = kScreenCols; col >= 1; --col) {
+            Cell look = Look(screen, row, col);
+            if (!Blank(look) || look.bg != last.bg) break;
+            if (!Shown(look, shown_[(row - 1) * kScreenCols + (col - 1)])) {
+                from = col;
+                ++toDraw;
+            }
+        }
+        if (toDraw < kWorthErasingRow) continue;
+        for (int col = from; col <= kScreenCols; ++col) shown_[(row - 1) * kScreenCols + (col - 1)] = Look(screen, row, col);
+        tails[row - 1] = from - 1;
+    }
+}
 
 void Presenter::Draw(const Screen& screen) {
     bool drew = false;
     hasBlink_ = false;
     bool selfBlink = surface_.BlinksItself();
     bool saveBytes = surface_.SavesBytes();
+    std::array<int, kScreenRows> tails{};
+    Erase(screen, tails);
     for (int row = 1; row <= kScreenRows; ++row) {
         Cell run[kScreenCols];
         int runStart = 0, runLength = 0;
@@ -86,17 +158,10 @@ void Presenter::Draw(const Screen& screen) {
             runLength = 0;
             drew = true;
         };
-        for (int col = 1; col <= kScreenCols; ++col) {
-            Cell look = screen.At(row, col);
-            if (look.fg >= 16) {
-                hasBlink_ = true;
-                if (!selfBlink) {
-                    look.fg &= 15;
-                    if (!blinkShown_) look.ch = ' ';
-                }
-            }
+        for (int col = 1; col <= tails[row - 1]; ++col) {
+            Cell look = Look(screen, row, col);
             Cell& was = shown_[(row - 1) * kScreenCols + (col - 1)];
-            bool same = look == was || (saveBytes && Blank(look) && Blank(was) && look.bg == was.bg);
+            bool same = Shown(look, was);
             if (same) {
                 // Sent again inside the run only where that costs no colour
                 // change: a cell in the run's colours, or a blank on its
@@ -121,6 +186,12 @@ void Presenter::Draw(const Screen& screen) {
             gap = 0;
         }
         endRun();
+        // After the row's text, where the cursor is likely to stand.
+        if (tails[row - 1] < kScreenCols) {
+            surface_.EraseToEnd(originRow_ + row - 1, originCol_ + tails[row - 1],
+                                shown_[(row - 1) * kScreenCols + kScreenCols - 1]);
+            drew = true;
+        }
     }
     if (selfBlink) hasBlink_ = false;
     bool visible = screen.CursorShown();

@@ -39,6 +39,13 @@ private:
     void ShowTooSmall(SurfaceSize size);
     // Draws the cells that differ from what is shown, as runs.
     void Draw(const Screen& screen);
+    Cell Look(const Screen& screen, int row, int col);
+    // `look` needs no drawing where `was` is shown.
+    bool Shown(const Cell& look, const Cell& was) const;
+    // Erases the whole surface where that is worth it, and finds the rows
+    // whose tails are: `tails` gets, for each row, the 0-based column its
+    // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
+    void Erase(const Screen& screen, std::array<int, kScreenRows>& tails);
 
     Surface& surface_;
     Clock& clock_;

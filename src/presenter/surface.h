@@ -40,6 +40,15 @@ public:
     // cursor move.
     virtual bool SavesBytes() const { return false; }
     static constexpr int kBridgedGap = 4;
+    // Optional, for a terminal that erases with the current background
+    // (ANSI.SYS, CTerm, qodem): many blanks on one background are erased
+    // rather than written, the whole surface at once or a row from `col`
+    // to its end. Used only where the surface is the screen's own size.
+    // `blank` is one of the blanks erased: its background, and the
+    // foreground the text after it is likely to have.
+    virtual bool ErasesWithBackground() const { return false; }
+    virtual void EraseAll(const Cell& /*blank*/) {}
+    virtual void EraseToEnd(int /*row*/, int /*col*/, const Cell& /*blank*/) {}
 };
 
 }  // namespace zyran

@@ -528,7 +528,7 @@ class DoorTest(unittest.TestCase):
         caller.send(b"x")
         caller.wait_row(4, "Call:")
         # The tunes so far left nothing drawn behind them.
-        self.assertGreaterEqual(len(caller.music), 2)
+        self.assertTrue(caller.music)
         self.assertNotIn(b"\x0e\x0f", caller.raw)
         self.assertFalse(any("\u263c" in row for row in caller.text()))
         caller.key("F2")

@@ -101,5 +101,41 @@ TEST_F(AnsiSurfaceTest, TheBoardFormUsesBoldForBrightAndLetsTheTerminalBlink) {
     EXPECT_EQ(shown.NextRedraw(), kForever);
 }
 
+// A caller's line erases with the background: a screen of one colour is a
+// colour code and CSI 2J, a row's tail of blanks CSI K; what erasing would
+// make to draw again is weighed against what it spares.
+TEST_F(AnsiSurfaceTest, ALineThatErasesWithTheBackgroundErasesRatherThanWritesBlanks) {
+    Captured line{AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false,
+                           .erasesWithBackground = true}};
+    Presenter shown(line, clock);
+    screen.SetColors(kRed, kBrightWhite);
+    screen.Blank(1, 25);
+    Write(10, 10, "Ask", kRed, kBrightWhite);
+    shown.Present(screen);
+    EXPECT_EQ(line.sent, "\x1b[0m\x1b[2J\x1b[0;31;47m\x1b[2J\x1b[10;10HAsk\x1b[?25l");
+    // A row's tail on another background.
+    line.sent.clear();
+    screen.SetColors(kWhite, kBlue);
+    screen.BlankSpan(5, 41, 80);
+    Write(5, 40, "x", kWhite, kBlue);
+    shown.Present(screen);
+    EXPECT_EQ(line.sent, "\x1b[5;40H\x1b[37;44mx\x1b[K");
+    // A few blanks are cheaper written.
+    line.sent.clear();
+    screen.SetColors(kWhite, kBlack);
+    screen.BlankSpan(6, 78, 80);
+    shown.Present(screen);
+    EXPECT_EQ(line.sent, "\x1b[6;78H\x1b[40m   ");
+    // Text over most of the screen: erasing would cost it all again.
+    line.sent.clear();
+    for (int row = 1; row <= 24; ++row) Write(row, 1, std::string(80, '#'), kRed, kBrightWhite);
+    shown.Present(screen);
+    line.sent.clear();
+    for (int row = 1; row <= 12; ++row) Write(row, 1, std::string(80, ' '), kRed, kBlack);
+    shown.Present(screen);
+    EXPECT_EQ(line.sent.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(line.sent.find("\x1b[K"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zyran
