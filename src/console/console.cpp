@@ -173,10 +173,12 @@ void Console::Pause(double seconds) { WaitUntil(devices_.clock.Now() + seconds);
 Status Console::ShowAnsiFile(std::string_view name) {
     Result<std::string> art = LoadArtFile(devices_.files, name);
     if (!art) return art.failure();
-    RenderAnsi(screen_, art.value(), [this] {
-        devices_.sound.Play(Tone{devices_.clock.Now(), kBeepLength, kBeepFrequency});
-    });
+    ShowAnsiText(art.value());
     return Ok();
+}
+
+void Console::ShowAnsiText(std::string_view bytes) {
+    RenderAnsi(screen_, bytes, [this] { devices_.sound.Play(Tone{devices_.clock.Now(), kBeepLength, kBeepFrequency}); });
 }
 
 double Console::SecondsSinceMidnight() { return devices_.clock.WallTime().secondsSinceMidnight; }

@@ -49,6 +49,7 @@ public:
     // Missing when there is no such art file; another failure when it
     // cannot be read.
     Status ShowAnsiFile(std::string_view name);
+    void ShowAnsiText(std::string_view bytes);
 
     double SecondsSinceMidnight();
     std::string DateText();

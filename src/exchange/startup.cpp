@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "present/prompts.h"
 #include "present/text.h"
+#include "present/title_art.h"
 
 namespace zyran {
 namespace {
@@ -24,8 +25,9 @@ Next TitleScreen(Game& game) {
     game.tunes.OpeningTune();
     con.ClearScreen();
     if (game.state.ansiEnabled) {
-        // A missing or unreadable title file shows nothing; the key wait stays.
-        (void)con.ShowAnsiFile("ZYRANINT.ANS");
+        // The player's own title art; where the folder has none, the
+        // game's. An unreadable one shows nothing; the key wait stays.
+        if (Status shown = con.ShowAnsiFile("ZYRANINT.ANS"); shown.missing()) con.ShowAnsiText(OwnTitleArt());
         con.ReadKey(1);
         con.ClearScreen();
     }

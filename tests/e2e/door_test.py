@@ -333,6 +333,16 @@ class DoorTest(unittest.TestCase):
         caller.send(b"x")
         caller.wait_row(8, "ZYRAN-47")
 
+    def test_without_art_of_the_callers_board_the_games_own_title_art_stands(self):
+        caller = self.call()
+        caller.wait_row(10, "Do you want ANSI graphics?")
+        caller.send(b"y")
+        rows = caller.wait_row(20, "- press any key -")
+        self.assertTrue(rows[0].startswith("\u2554\u2550\u2550"))
+        self.assertIn("\u263b \u25c4\u2500", rows[11])
+        caller.send(b"x")
+        caller.wait_row(8, "ZYRAN-47")
+
     def test_the_title_arts_glyphs_reach_a_terminal_that_is_no_cterm(self):
         caller, mismatches = self.show_title(cterm=False)
         self.assertEqual(mismatches[:5], [])

@@ -372,6 +372,16 @@ class TerminalTest(SceneTest):
         rows = pane.wait_row(3, "art")
         self.assertEqual(rows[2].strip(), "##-o art")
 
+    def test_without_art_of_the_players_the_games_own_title_art_stands(self):
+        pane = self.start(env={"LC_ALL": "C.UTF-8"})
+        pane.wait_row(10, "Do you want ANSI graphics?")
+        pane.keys("y")
+        rows = pane.wait_row(20, "- press any key -")
+        self.assertTrue(rows[0].startswith("\u2554\u2550\u2550"))
+        self.assertIn("T H E   H A C K I N G   S I M U L A T I O N", rows[9])
+        pane.keys("x")
+        pane.wait_row(8, "ZYRAN-47")
+
     def test_quit_then_a_second_start_shows_the_date_and_one_session(self):
         pane = self.start()
         self.to_game_screen(pane)

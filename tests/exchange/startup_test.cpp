@@ -8,6 +8,7 @@
 #include "console/colors.h"
 #include "console/music_player.h"
 #include "game/endings.h"
+#include "present/title_art.h"
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/save_files.h"
@@ -149,11 +150,30 @@ TEST_F(StartUpTest, AfterTheArtTheScreenClearsInTheGamesWhite) {
     EXPECT_EQ(ColumnOf(8, "ZYRAN-47"), 36);
 }
 
-TEST_F(StartUpTest, AMissingTitleFileShowsNothingButStillWaitsForTheKey) {
+// Without art of the player's, the game's own title art stands there, and
+// says what it waits for.
+TEST_F(StartUpTest, AMissingTitleFileShowsTheGamesOwnArtAndWaitsForTheKey) {
+    headless.Type("Y");
+    EXPECT_FALSE(Start());
+    EXPECT_NE(Row(20).find("- press any key -"), std::string::npos) << Row(20);
+    EXPECT_EQ(Row(1).substr(0, 3), "\xc9\xcd\xcd");
+    EXPECT_EQ(Colors(20, 40).second, kBlue);
+    EXPECT_TRUE(Row(25).empty());
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+    // The art's SAUCE record names it and its makers.
+    std::string_view art = OwnTitleArt();
+    std::string_view sauce = art.substr(art.size() - 128);
+    EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+    EXPECT_EQ(sauce.substr(7, 14), "ZYRAN-47 title");
+    EXPECT_EQ(sauce.substr(42, 19), "ZYRAN-47 developers");
+    EXPECT_NE(art.find("all rights reserved"), std::string_view::npos);
+}
+
+TEST_F(StartUpTest, AnUnreadableTitleFileShowsNothing) {
+    std::filesystem::create_directory(dir.File("ZYRANINT.ANS"));
     headless.Type("Y");
     EXPECT_FALSE(Start());
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
-    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
 }
 
 TEST_F(StartUpTest, RealArtStandsInForTheTitle) {

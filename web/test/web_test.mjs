@@ -282,6 +282,16 @@ await step("Ctrl-C ends the run without saving", async () => {
   assert.match(await page.$eval("#status", (e) => e.textContent), /Ctrl-C, without saving/);
 });
 
+await step("without art of the player's, the game's own title art", async () => {
+  await page.reload();
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  await key("y");
+  const screen = await waitRow(page, 20, "- press any key -");
+  assert.match(screen[0], /^\u2554\u2550\u2550/);
+  await key("x");
+  await waitRow(page, 8, "ZYRAN-47");
+});
+
 await step("the title art, shown and read back", async () => {
   const sample = path.join(samples, "cl!-al05.ans");
   if (!existsSync(sample)) {
