@@ -283,7 +283,9 @@ class DoorTest(unittest.TestCase):
 
     def quit(self, caller):
         caller.send(b"QUIT\r")
-        caller.wait_row(4, "Thanks for playing!")
+        rows = caller.wait_row(4, "Thanks for playing!")
+        # A caller cannot reach the file: the second line says what they can do.
+        self.assertEqual(rows[4].strip(), "It waits for your next call to ZYRAN-47 on this board.")
         caller.send(b"x")
         return caller.exit_status()
 

@@ -168,7 +168,9 @@ await step("QUIT saves, and a reload finds the save", async () => {
   await waitRow(page, 4, "Call:");
   await type("QUIT");
   await key("Enter");
-  await waitRow(page, 4, "Thanks for playing! Your game is saved as ZYRAN47.DAT");
+  const farewell = await waitRow(page, 4, "Thanks for playing! Your game is saved as ZYRAN47.DAT");
+  // The player cannot reach the file: the second line says what they can do.
+  assert.equal(farewell[4].trim(), "To start a new game, clear this site's data in your browser.");
   await key("x");
   await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
   assert.match(await page.$eval("#status", (e) => e.textContent), /The game has ended\. Reload the page/);
