@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Fails when an include in src/ runs upwards, sideways between services,
-or in a circle, and when anything but the storage device opens, renames or
-deletes files. Each folder may include itself and the folders below it."""
+"""Fails when an include in src/ runs upwards, sideways between services or
+between front ends, or in a circle, and when anything but the storage
+device opens, renames or deletes files. Each folder may include itself and
+the folders below it; the program's entries (app/) stand on top of all."""
 import re
 import sys
 from pathlib import Path
@@ -18,12 +19,14 @@ BELOW = {
     "bbs": {"console", "present", "game"},
     "chat": {"console", "present", "game"},
     "exchange": {"console", "present", "game", "phone", "bbs", "chat"},
+    "app": {"console", "presenter", "frontend", "present", "game", "phone", "bbs", "chat", "exchange"},
 }
-# Only the program's entries (terminal, web and door) choose the front ends.
-MAY_INCLUDE_FRONTENDS = {"exchange/main.cpp", "exchange/web_main.cpp", "exchange/door_main.cpp", "exchange/door_main.h"}
+# The front ends (curses/, web/, door/) share frontend/shared/ and nothing
+# of each other.
+FRONTEND_SHARED = "shared"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Files are reached through the storage device alone.
-STORAGE_DEVICE = {"frontend/posix_storage.cpp"}
+STORAGE_DEVICE = {"frontend/shared/posix_storage.cpp"}
 FILE_CALL = re.compile(r'(?<![\w.>:])(?:::)?(open|openat|creat|rename|renameat|unlink|unlinkat|remove|fopen|freopen|mkstemp)\s*\('
                        r'|\b(?:std::)?[io]?fstream\b')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
@@ -42,8 +45,6 @@ def main():
             faults.append(f"{name}: folder {folder}/ has no place among the layers")
             continue
         allowed = BELOW[folder] | {folder}
-        if name in MAY_INCLUDE_FRONTENDS:
-            allowed = allowed | {"frontend"}
         graph[name] = []
         text = path.read_text(encoding="utf-8")
         if name not in STORAGE_DEVICE:
@@ -57,6 +58,10 @@ def main():
                 faults.append(f"{name}: includes {target}, which is not in src/")
             elif to not in allowed:
                 faults.append(f"{name}: {folder}/ may not include {target}")
+            elif folder == "frontend" and to == "frontend":
+                mine, theirs = name.split("/")[1], target.split("/")[1]
+                if theirs != mine and theirs != FRONTEND_SHARED:
+                    faults.append(f"{name}: the front end {mine}/ may not include {target}")
 
     # Circles among the files themselves.
     state = {}

@@ -10,7 +10,7 @@
 #include "console/colors.h"
 #include "console/console.h"
 #include "console/screen.h"
-#include "frontend/posix_storage.h"
+#include "frontend/shared/posix_storage.h"
 #include "support/headless.h"
 #include "support/headless_game.h"
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "frontend/posix_storage.h"
+#include "frontend/shared/posix_storage.h"
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/memory_storage.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "console/console.h"
-#include "frontend/posix_storage.h"
+#include "frontend/shared/posix_storage.h"
 #include "game/game.h"
 #include "support/headless.h"
 

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "exchange/startup.h"
-#include "frontend/posix_storage.h"
+#include "frontend/shared/posix_storage.h"
 #include "game/game.h"
 #include "support/headless.h"
 

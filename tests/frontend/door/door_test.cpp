@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "frontend/door_line.h"
-#include "frontend/drop_file.h"
+#include "frontend/door/door_line.h"
+#include "frontend/door/drop_file.h"
 
 namespace zyran {
 namespace {

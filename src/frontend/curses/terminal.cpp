@@ -1,4 +1,4 @@
-#include "frontend/terminal.h"
+#include "frontend/curses/terminal.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
@@ -23,7 +23,7 @@
 #include <ctime>
 
 #include "console/cp437.h"
-#include "frontend/system_time.h"
+#include "frontend/shared/system_time.h"
 
 namespace zyran {
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/drop_file.h"
+#include "frontend/door/drop_file.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "console/devices.h"
-#include "frontend/square_synth.h"
+#include "frontend/shared/square_synth.h"
 
 namespace zyran {
 

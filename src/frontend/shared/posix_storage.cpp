@@ -1,4 +1,4 @@
-#include "frontend/posix_storage.h"
+#include "frontend/shared/posix_storage.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-#include "frontend/web_terminal.h"
+#include "frontend/web/web_terminal.h"
 
 #include <emscripten.h>
 
 #include <cmath>
 
-#include "frontend/system_time.h"
+#include "frontend/shared/system_time.h"
 
 namespace zyran {
 namespace {

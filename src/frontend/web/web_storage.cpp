@@ -1,4 +1,4 @@
-#include "frontend/web_storage.h"
+#include "frontend/web/web_storage.h"
 
 #include <emscripten.h>
 

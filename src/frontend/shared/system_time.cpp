@@ -1,4 +1,4 @@
-#include "frontend/system_time.h"
+#include "frontend/shared/system_time.h"
 
 #include <ctime>
 

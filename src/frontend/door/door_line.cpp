@@ -1,4 +1,4 @@
-#include "frontend/door_line.h"
+#include "frontend/door/door_line.h"
 
 #include <fcntl.h>
 #include <poll.h>

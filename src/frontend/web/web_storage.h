@@ -4,7 +4,7 @@
 // page holds the game to one tab, so a hold here always succeeds.
 #pragma once
 
-#include "frontend/posix_storage.h"
+#include "frontend/shared/posix_storage.h"
 
 namespace zyran {
 

@@ -1,10 +1,10 @@
-#include "frontend/door_terminal.h"
+#include "frontend/door/door_terminal.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "console/cp437.h"
-#include "frontend/system_time.h"
+#include "frontend/shared/system_time.h"
 
 namespace zyran {
 void DoorTerminal::LineSurface::Send(std::string_view bytes) {

@@ -1,4 +1,4 @@
-#include "frontend/web_sound.h"
+#include "frontend/web/web_sound.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "frontend/sdl_sound.h"
+#include "frontend/shared/sdl_sound.h"
 
 #include <SDL.h>
 

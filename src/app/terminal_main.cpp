@@ -13,12 +13,12 @@
 
 #include "console/console.h"
 #include "console/random_source.h"
-#include "exchange/door_main.h"
+#include "app/door_main.h"
 #include "exchange/startup.h"
-#include "frontend/posix_storage.h"
-#include "frontend/sdl_sound.h"
-#include "frontend/silence.h"
-#include "frontend/terminal.h"
+#include "frontend/shared/posix_storage.h"
+#include "frontend/shared/sdl_sound.h"
+#include "frontend/shared/silence.h"
+#include "frontend/curses/terminal.h"
 #include "game/game.h"
 #include "game/save_file.h"
 

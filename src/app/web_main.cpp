@@ -11,9 +11,9 @@
 #include "console/console.h"
 #include "console/random_source.h"
 #include "exchange/startup.h"
-#include "frontend/web_sound.h"
-#include "frontend/web_storage.h"
-#include "frontend/web_terminal.h"
+#include "frontend/web/web_sound.h"
+#include "frontend/web/web_storage.h"
+#include "frontend/web/web_terminal.h"
 #include "game/game.h"
 #include "game/save_file.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/square_synth.h"
+#include "frontend/shared/square_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frontend/ansi_music.h"
+#include "frontend/door/ansi_music.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "exchange/door_main.h"
+#include "app/door_main.h"
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -15,12 +15,12 @@
 #include "console/console.h"
 #include "console/random_source.h"
 #include "exchange/startup.h"
-#include "frontend/ansi_music.h"
-#include "frontend/door_line.h"
-#include "frontend/door_terminal.h"
-#include "frontend/drop_file.h"
-#include "frontend/posix_storage.h"
-#include "frontend/silence.h"
+#include "frontend/door/ansi_music.h"
+#include "frontend/door/door_line.h"
+#include "frontend/door/door_terminal.h"
+#include "frontend/door/drop_file.h"
+#include "frontend/shared/posix_storage.h"
+#include "frontend/shared/silence.h"
 #include "game/endings.h"
 #include "game/game.h"
 #include "game/save_file.h"

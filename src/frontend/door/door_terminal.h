@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/devices.h"
-#include "frontend/door_line.h"
+#include "frontend/door/door_line.h"
 #include "presenter/ansi_surface.h"
 #include "presenter/key_decoder.h"
 #include "presenter/presenter.h"
