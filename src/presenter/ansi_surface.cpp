@@ -40,7 +40,7 @@ void AnsiSurface::Clear() {
         }
         frame_ += "\x07";
     }
-    frame_ += "\x1b[0m\x1b[2J";
+    frame_ += kAnsiClearScreen;
     fg_ = bg_ = -1;
     row_ = col_ = -1;
 }

@@ -11,6 +11,9 @@
 
 namespace zyran {
 
+// Colours reset and the screen erased: ANSI-BBS terminals and VT ones alike.
+inline constexpr char kAnsiClearScreen[] = "\x1b[0m\x1b[2J";
+
 struct AnsiForm {
     // Bright foregrounds as SGR 90-97 (xterm's), else as bold (1) with
     // 30-37, as ANSI-BBS terminals take them.

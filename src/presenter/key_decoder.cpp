@@ -1,5 +1,6 @@
 #include "presenter/key_decoder.h"
 
+#include <string>
 #include <string_view>
 
 namespace zyran {
@@ -114,7 +115,19 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
                 if (paramLength_ < static_cast<int>(sizeof params_)) params_[paramLength_++] = static_cast<char>(byte);
                 return;
             }
-            if (byte >= 0x40 && byte <= 0x7E) return Ended(keys, CsiKey(byte));
+            if (byte >= 0x40 && byte <= 0x7E) {
+                std::string_view params(params_, static_cast<size_t>(paramLength_));
+                bool attributes = byte == 'c' && !params.empty() && (params[0] == '?' || params[0] == '=');
+                bool report = byte == 'R' && params.find(';') != std::string_view::npos;
+                if (onAnswer_ && (attributes || report)) {
+                    std::string answer(params);
+                    Ended(keys, Other());
+                    keys.pop_back();
+                    onAnswer_(static_cast<char>(byte), answer);
+                    return;
+                }
+                return Ended(keys, CsiKey(byte));
+            }
             Swallowed(keys);
             return Ground(byte, keys);
         case State::LinuxF:

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "console/devices.h"
 
@@ -40,6 +42,12 @@ public:
     // In the middle of a sequence: more bytes of it may follow at once.
     bool Pending() const { return state_ != State::Ground; }
 
+    // A terminal's answer to a query: a cursor report (CSI rows;cols R) or
+    // its device attributes (CSI ? or = ... c), with its parameters. With a
+    // handler set, answers go to it and are no keys.
+    using AnswerHandler = std::function<void(char final, std::string_view params)>;
+    void OnAnswer(AnswerHandler handler) { onAnswer_ = std::move(handler); }
+
 private:
     enum class State : uint8_t { Ground, Escape, Intermediate, Csi, LinuxF, Ss3, Mouse, String, StringEscape, Utf8, ScanCode };
 
@@ -56,9 +64,11 @@ private:
     State state_ = State::Ground;
     int left_ = 0;     // bytes still wanted (UTF-8 continuation, mouse report)
     int length_ = 0;   // bytes taken into the current sequence
-    // The parameter bytes of a CSI sequence, as far as a key's need them.
-    char params_[8] = {};
+    // The parameter bytes of a CSI sequence, as far as a key's or an
+    // answer's need them.
+    char params_[32] = {};
     int paramLength_ = 0;
+    AnswerHandler onAnswer_;
 };
 
 // A front end's keys: the bytes it reads go in, and the keys they make
@@ -86,6 +96,7 @@ public:
         keys_.push_back(key);
     }
     void Flush() { decoder_.Flush(keys_); }
+    void OnAnswer(KeyDecoder::AnswerHandler handler) { decoder_.OnAnswer(std::move(handler)); }
     bool Pending() const { return decoder_.Pending(); }
     bool Empty() const { return keys_.empty(); }
     std::optional<Key> Next() {

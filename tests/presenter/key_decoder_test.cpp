@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zyran {
 namespace {
@@ -97,6 +98,21 @@ TEST(KeyDecoder, APcTerminalsExtendedKeysAreANulAndTheirScanCode) {
     for (const DecodeCase& c : kCases) EXPECT_EQ(Decode(c.bytes, false, true, true), c.keys) << c.name;
     // Without them a NUL is a control key like the others.
     EXPECT_EQ(Decode("\0;"s, false), "#;");
+}
+
+// A door asks the caller's terminal about itself; the answers come mixed
+// with what the caller types.
+TEST(KeyDecoder, ATerminalsAnswersGoToTheirHandlerAndAreNoKeys) {
+    KeyQueue queue(false, true);
+    std::vector<std::string> answers;
+    queue.OnAnswer([&](char final, std::string_view params) { answers.push_back(std::string(params) + final); });
+    for (char c : std::string("y\x1b[=67;84;101;114;109;1;318;2c\x1b[25;80Rn\x1b[?1;2c\x1b[Az")) queue.Feed(c);
+    EXPECT_EQ(answers, (std::vector<std::string>{"=67;84;101;114;109;1;318;2c", "25;80R", "?1;2c"}));
+    std::string typed;
+    while (auto key = queue.Next()) typed += key->kind == Key::Kind::Up ? '^' : char(key->ch);
+    EXPECT_EQ(typed, "yn^z");
+    // Without a handler an answer is a key that types nothing.
+    EXPECT_EQ(Decode("\x1b[25;80Rx"), "#x");
 }
 
 TEST(KeyDecoder, AFloodKeepsOnlyAFewHundredKeys) {

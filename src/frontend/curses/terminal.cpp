@@ -177,7 +177,7 @@ void Terminal::PrepareRestore() {
     sigaction(SIGCONT, &resume, nullptr);
 }
 
-Terminal::Terminal(bool verbose) : verbose_(verbose) {
+Terminal::Terminal(bool verbose) : start_(MonotonicSeconds()), verbose_(verbose) {
     CheckTerminal();
     // Only the character type: numbers are read and written the same way
     // whatever the player's locale.
@@ -241,9 +241,7 @@ void Terminal::SetUpColors() {
         }
 }
 
-double Terminal::Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
+double Terminal::Now() { return MonotonicSeconds() - start_; }
 
 LocalTime Terminal::WallTime() { return SystemWallTime(); }
 

@@ -3,7 +3,6 @@
 // restored on every way out.
 #pragma once
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -70,7 +69,7 @@ private:
     void Take(int code);
     void FoldResizes();
 
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double start_;
     CursesSurface surface_;
     Presenter presenter_{surface_, *this};
     KeyQueue keys_{true};

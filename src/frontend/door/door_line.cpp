@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
+
+#include "frontend/shared/system_time.h"
 
 namespace zyran {
 namespace {
@@ -36,10 +37,6 @@ void OnCrash(int sig) {
     if (gSavedFd >= 0) tcsetattr(gSavedFd, TCSANOW, &gSaved);
     signal(sig, SIG_DFL);
     raise(sig);
-}
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -76,11 +73,11 @@ DoorLine::~DoorLine() {
 DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
     if (gHungUp) return Got::HungUp;
     if (lost_) return Got::Gone;
-    double deadline = seconds < 0 ? -1 : Now() + seconds;
+    double deadline = seconds < 0 ? -1 : MonotonicSeconds() + seconds;
     for (;;) {
         pollfd fds[2] = {{in_, POLLIN, 0}, {gWakeFds[0], POLLIN, 0}};
         int ms = -1;
-        if (deadline >= 0) ms = std::max(0, static_cast<int>(std::ceil((deadline - Now()) * 1000)));
+        if (deadline >= 0) ms = std::max(0, static_cast<int>(std::ceil((deadline - MonotonicSeconds()) * 1000)));
         int n = poll(fds, gWakeFds[0] >= 0 ? 2 : 1, ms);
         if (gHungUp) return Got::HungUp;
         if (n < 0) {
@@ -158,7 +155,7 @@ bool DoorLine::Write(std::string_view bytes) {
         }
         bytes = doubled;
     }
-    double deadline = Now() + kWriteDeadline;
+    double deadline = MonotonicSeconds() + kWriteDeadline;
     while (!bytes.empty()) {
         ssize_t n = write(out_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -167,7 +164,7 @@ bool DoorLine::Write(std::string_view bytes) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int ms = static_cast<int>(std::ceil((deadline - Now()) * 1000));
+            int ms = static_cast<int>(std::ceil((deadline - MonotonicSeconds()) * 1000));
             if (ms <= 0) break;
             pollfd out{out_, POLLOUT, 0};
             poll(&out, 1, ms);

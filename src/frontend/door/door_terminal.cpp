@@ -36,31 +36,18 @@ void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
 }
 
 DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
-    : line_(line), surface_(line, utf8, doorway && !utf8), keys_(utf8, /*scanCodes=*/true), timeEnd_(secondsLeft),
+    : start_(MonotonicSeconds()), line_(line), surface_(line, utf8, doorway && !utf8), keys_(utf8, /*scanCodes=*/true),
+      timeEnd_(secondsLeft),
       idleSeconds_(idleSeconds) {}
 
-double DoorTerminal::Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-}
+double DoorTerminal::Now() { return MonotonicSeconds() - start_; }
 
 LocalTime DoorTerminal::WallTime() { return SystemWallTime(); }
 
-void DoorTerminal::Begin() {
-    std::string modes = "\x1b[?7l\x1b[?25l";
-    if (surface_.doorway) modes += "\x1b[=255h";
-    if (!line_.Write(modes)) throw CallerGone(CallerGone::Why::Dropped);
-}
-
-// The board takes over below whatever the game left on the screen.
-void DoorTerminal::End() {
-    line_.Write(std::string(surface_.doorway ? "\x1b[=255l" : "") + "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H");
-}
-
 void DoorTerminal::DiscardPending() { keys_.Discard(); }
 
-void DoorTerminal::Typed(std::string_view bytes) {
-    for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
-    keys_.Flush();
+void DoorTerminal::Typed(const std::deque<Key>& keys) {
+    for (const Key& key : keys) keys_.Push(key);
 }
 
 std::optional<Key> DoorTerminal::WaitKey(double deadline) {

@@ -4,7 +4,7 @@
 // board and an idle limit kept on the clock.
 #pragma once
 
-#include <chrono>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -40,14 +40,9 @@ public:
     Display& display() { return presenter_; }
     // Bytes the caller typed before the game began (while the terminal was
     // asked its size): keys like the others.
-    void Typed(std::string_view bytes);
+    void Typed(const std::deque<Key>& keys);
     // Something else was written on the line: the next frame draws all.
     void Invalidate() { presenter_.Invalidate(); }
-
-    // Autowrap off, so the cell at row 25, column 80 is written without a
-    // scroll; on again, the cursor shown and the colours reset at the end.
-    void Begin();
-    void End();
 
 private:
     struct LineSurface : AnsiSurface {
@@ -62,7 +57,7 @@ private:
         bool doorway;
     };
 
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double start_;
     DoorLine& line_;
     LineSurface surface_;
     Presenter presenter_{surface_, *this};

@@ -1,5 +1,5 @@
-// The local date and time of day from the system clock, for the front ends
-// that run on a real clock.
+// The system's clocks, for the front ends that run on a real clock: the
+// local date and time of day, and seconds that only ever go forward.
 #pragma once
 
 #include "console/devices.h"
@@ -7,5 +7,7 @@
 namespace zyran {
 
 LocalTime SystemWallTime();
+// Seconds since some fixed moment, never set back.
+double MonotonicSeconds();
 
 }  // namespace zyran

@@ -1,0 +1,108 @@
+// One caller's session with the door: the line the board names, the
+// caller's own folder under players/ (held for the run, taken away again if
+// nothing was kept in it), what the caller's terminal answers about itself,
+// the notices and farewells the door writes itself, and the terminal's
+// modes, set for the game and put back on every way out. What the sysop
+// should know goes to stderr and to the folder's zyran47.log.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/devices.h"
+#include "console/result.h"
+#include "frontend/door/door_line.h"
+#include "frontend/door/drop_file.h"
+#include "frontend/shared/posix_storage.h"
+
+namespace zyran {
+
+// Lines for the sysop: on stderr, and (once the door's folder is known) at
+// the end of its zyran47.log with the date, the node and the caller, since
+// one board shows the door's stderr to the caller and another keeps it
+// nowhere.
+class SysopLog {
+public:
+    void KeepIn(PosixStorage& folder) { folder_ = &folder; }
+    void About(int node, std::string key) {
+        node_ = node;
+        key_ = std::move(key);
+    }
+    void Tell(const std::string& line);
+
+private:
+    PosixStorage* folder_ = nullptr;
+    int node_ = 0;
+    std::string key_;
+};
+
+// What the caller's terminal said of itself.
+struct Probed {
+    std::optional<int> rows;
+    std::optional<int> cols;
+    // It answered as a CTerm (SyncTERM): it plays ANSI music and takes
+    // doorway mode.
+    bool cterm = false;
+    // What the caller typed meanwhile.
+    std::deque<Key> typed;
+};
+
+class DoorSession {
+public:
+    // The descriptor of the caller's line: `socket` (--socket; -1 none) or
+    // the drop file's socket; -1 for standard input and output. A failure
+    // names what named the line (the option, or the drop file's line 2).
+    static Result<int> ChooseLine(int socket, const DropFile& caller, const std::string& dropFile);
+
+    // `fd` as ChooseLine gives it.
+    explicit DoorSession(int fd);
+    // The terminal's modes back, and the caller's folder taken away if it
+    // was made for this call and holds nothing.
+    ~DoorSession();
+    DoorSession(const DoorSession&) = delete;
+    DoorSession& operator=(const DoorSession&) = delete;
+
+    DoorLine& line() { return line_; }
+
+    // The caller's folder players/`key` of the current folder, made if
+    // missing and held for the run: Held when the caller plays on another
+    // node. The caller's saves are then in `saves()`.
+    Status HoldFolder(const std::string& key);
+    Storage& saves() { return *saves_; }
+    // Puts the save aside as `to`, in the caller's folder.
+    Status PutAside(const std::string& from, const std::string& to) { return saves_->Rename(from, to); }
+
+    // Asks the terminal for its attributes and size; the keys typed
+    // meanwhile are kept.
+    Probed Probe(bool utf8);
+
+    // One line of the door's own on a cleared screen, held until a key,
+    // five seconds or a hang-up: the board draws its menu over it next.
+    void Notice(const std::string& text);
+    // The caller's answer to a yes-or-no question: 'Y', 'N', or 0 when the
+    // caller goes or lets `seconds` pass.
+    char YesOrNo(const std::string& question, double seconds);
+
+    // The game's modes: autowrap off, so the cell at row 25, column 80 is
+    // written without a scroll, the cursor hidden, and CTerm's doorway
+    // mode where `doorway`. False when the line is gone.
+    bool BeginGame(bool doorway);
+
+private:
+    void ShowLine(const std::string& text);
+
+    DoorLine line_;
+    PosixStorage players_{"players"};
+    std::unique_ptr<PosixStorage> saves_;
+    std::string key_;
+    bool made_ = false;
+    bool inGame_ = false;
+    bool doorway_ = false;
+};
+
+// Enters the door's folder; the report names it when it cannot be.
+Status EnterFolder(const std::string& folder);
+
+}  // namespace zyran
