@@ -113,7 +113,7 @@ int RunDoor(const DoorOptions& options) {
     // game starts again, afresh.
     for (bool again = true; again;) {
         again = false;
-        Console console(Devices{door, door, door.display(), *sound, random, art});
+        Console console(Devices{door, door.keys(), door.display(), *sound, random, art});
         Game game(console, session.saves());
         game.newGameHint = "It waits for your next call to ZYRAN-47 on this board.";
         try {

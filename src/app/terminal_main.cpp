@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         if (!options.mute) speaker = std::make_unique<SdlSound>(terminal);
         SoundSink& sound = speaker ? static_cast<SoundSink&>(*speaker) : silence;
         SeededRandom random;
-        Console console(Devices{terminal, terminal, terminal.display(), sound, random, files});
+        Console console(Devices{terminal, terminal.keys(), terminal.display(), sound, random, files});
         Game game(console, files);
         try {
             RunGame(game, Next{StartUp});

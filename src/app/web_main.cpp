@@ -54,7 +54,7 @@ int main() {
         SeededRandom random;
         PosixStorage art(kArtFolder);
         WebStorage saves(kSaveFolder);
-        Console console(Devices{terminal, terminal, terminal.display(), sound, random, art});
+        Console console(Devices{terminal, terminal.keys(), terminal.display(), sound, random, art});
         Game game(console, saves);
         game.newGameHint = "To start a new game, clear this site's data in your browser.";
         try {

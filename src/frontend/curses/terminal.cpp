@@ -96,8 +96,6 @@ void ForEachEndingSignal(void (*handler)(int)) {
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &action, nullptr);
 }
 
-constexpr int kSequenceGapMs = static_cast<int>(KeyQueue::kSequenceGap * 1000);
-
 }  // namespace
 
 // A terminal that cannot place the cursor or clear the screen would run
@@ -183,7 +181,7 @@ Terminal::Terminal(bool verbose) : start_(MonotonicSeconds()), verbose_(verbose)
     // whatever the player's locale.
     std::setlocale(LC_CTYPE, "");
     surface_.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    keys_ = KeyQueue(surface_.unicode);
+    reader_ = std::make_unique<KeyReader>(*this, *this, surface_.unicode);
     gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
     CaptureStderr();
     StartCurses();
@@ -277,52 +275,47 @@ void Terminal::CursesSurface::PlaceCursor(int row, int col, bool visible) {
 
 void Terminal::CursesSurface::Flush() { refresh(); }
 
-void Terminal::FoldResizes() {
+ByteSource::Got Terminal::Resized(std::string& bytes) {
     // A window being dragged sends a burst of resizes: draw once for all.
     presenter_.Invalidate();
     timeout(30);
     for (;;) {
         int code = getch();
         if (code == ERR) break;
-        if (code != KEY_RESIZE) Take(code);
+        if (code != KEY_RESIZE) Take(code, bytes);
     }
-    keys_.Flush();
-    if (LINES < kScreenRows || COLS < kScreenCols) keys_.Discard();
+    presenter_.Refresh();
+    // Keys typed while the screen cannot be seen would act blindly.
+    return presenter_.TooSmall() ? Got::Blind : Got::Interrupted;
 }
 
-void Terminal::Take(int code) {
+// A key curses knows goes on as the bytes xterm sends for it, which the
+// key reader decodes as it decodes the rest.
+void Terminal::Take(int code, std::string& bytes) {
     if (code < KEY_MIN) {
-        keys_.Feed(static_cast<uint8_t>(code));
+        bytes += static_cast<char>(code);
         return;
     }
-    // A key curses knows ends whatever sequence was half read.
     switch (code) {
-        case KEY_F(1): keys_.Push(Key::Special(Key::Kind::F1)); break;
-        case KEY_F(2): keys_.Push(Key::Special(Key::Kind::F2)); break;
-        case KEY_F(3): keys_.Push(Key::Special(Key::Kind::F3)); break;
-        case KEY_UP: keys_.Push(Key::Special(Key::Kind::Up)); break;
-        case KEY_BACKSPACE: keys_.Push(Key::Char(8)); break;
-        case KEY_ENTER: keys_.Push(Key::Char(13)); break;
-        default: keys_.Push(Key::Special(Key::Kind::Other));
+        case KEY_F(1): bytes += "\x1bOP"; break;
+        case KEY_F(2): bytes += "\x1bOQ"; break;
+        case KEY_F(3): bytes += "\x1bOR"; break;
+        case KEY_UP: bytes += "\x1b[A"; break;
+        case KEY_BACKSPACE: bytes += "\x7f"; break;
+        case KEY_ENTER: bytes += "\r"; break;
+        default: bytes += "\x1b[0~";  // a key of no use to the game
     }
 }
 
 void Terminal::DiscardPending() {
     flushinp();
-    keys_.Discard();
+    reader_->DiscardPending();
 }
 
-std::optional<Key> Terminal::WaitKey(double deadline) {
+ByteSource::Got Terminal::ReadBefore(double deadline, std::string& bytes) {
     for (;;) {
-        if (auto key = keys_.Next()) return key;
         int ms = -1;
-        if (!std::isinf(deadline)) {
-            double left = deadline - Now();
-            if (left <= 0 && !keys_.Pending()) return std::nullopt;
-            ms = std::max(0, static_cast<int>(std::ceil(left * 1000)));
-        }
-        // The rest of a sequence comes at once or not at all.
-        if (keys_.Pending()) ms = ms < 0 ? kSequenceGapMs : std::min(ms, kSequenceGapMs);
+        if (!std::isinf(deadline)) ms = std::max(0, static_cast<int>(std::ceil((deadline - Now()) * 1000)));
         // What curses holds already, then a sleep in poll(), which any
         // signal ends (a resize, a resume) and which no signal restarts.
         timeout(0);
@@ -336,26 +329,15 @@ std::optional<Key> Terminal::WaitKey(double deadline) {
                 }
                 if (winsize size {}; ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
                     resize_term(size.ws_row, size.ws_col);
-                FoldResizes();
-                presenter_.Refresh();
-                return std::nullopt;
+                return Resized(bytes);
             }
             if (ready != 0) continue;  // input, or a signal: curses reads it
-            if (!keys_.Pending()) return std::nullopt;
-            keys_.Flush();
-            continue;
+            return Got::Nothing;
         }
-        if (code == KEY_RESIZE) {
-            FoldResizes();
-            presenter_.Refresh();
-            return std::nullopt;
-        }
-        // Keys typed while the screen cannot be seen would act blindly.
-        if (presenter_.TooSmall()) {
-            keys_.Discard();
-            return std::nullopt;
-        }
-        Take(code);
+        if (code == KEY_RESIZE) return Resized(bytes);
+        if (presenter_.TooSmall()) return Got::Blind;
+        Take(code, bytes);
+        return Got::Bytes;
     }
 }
 

@@ -3,12 +3,13 @@
 // restored on every way out.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "console/devices.h"
 #include "console/screen.h"
-#include "presenter/key_decoder.h"
+#include "presenter/key_reader.h"
 #include "presenter/presenter.h"
 #include "presenter/surface.h"
 #include "presenter/terminal_colors.h"
@@ -22,7 +23,7 @@ struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class Terminal : public Clock, public KeySource {
+class Terminal : public Clock, public ByteSource {
 public:
     // Throws TerminalUnavailable when stdin or stdout is not a terminal or
     // TERM names no terminfo entry.
@@ -38,9 +39,11 @@ public:
 
     double Now() override;
     LocalTime WallTime() override;
-    std::optional<Key> WaitKey(double deadline) override;
-    void DiscardPending() override;
+    KeySource& keys() { return keys_; }
     Display& display() { return presenter_; }
+    Got ReadBefore(double deadline, std::string& bytes) override;
+    // What was typed and not read yet, curses' own buffer too.
+    void DiscardPending();
 
     // What the sound library and others wrote to stderr while curses ran.
     std::string CapturedErrors() const;
@@ -66,13 +69,24 @@ private:
     static void PrepareRestore();
 
     // One input from curses: a key it knows, or a byte for the decoder.
-    void Take(int code);
-    void FoldResizes();
+    void Take(int code, std::string& bytes);
+    // Draws once for a burst of resizes; what was typed meanwhile goes to
+    // `bytes`.
+    Got Resized(std::string& bytes);
+
+    // The key reader, and curses' buffer discarded with its own.
+    struct Keys : KeySource {
+        explicit Keys(Terminal& terminal) : terminal(terminal) {}
+        std::optional<Key> WaitKey(double deadline) override { return terminal.reader_->WaitKey(deadline); }
+        void DiscardPending() override { terminal.DiscardPending(); }
+        Terminal& terminal;
+    };
 
     double start_;
     CursesSurface surface_;
     Presenter presenter_{surface_, *this};
-    KeyQueue keys_{true};
+    std::unique_ptr<KeyReader> reader_;
+    Keys keys_{*this};
     struct screen* curses_ = nullptr;
     int savedStderr_ = -1;
     int captureFd_ = -1;

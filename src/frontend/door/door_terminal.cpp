@@ -36,46 +36,35 @@ void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
 }
 
 DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
-    : start_(MonotonicSeconds()), line_(line), surface_(line, utf8, doorway && !utf8), keys_(utf8, /*scanCodes=*/true),
-      timeEnd_(secondsLeft),
-      idleSeconds_(idleSeconds) {}
+    : start_(MonotonicSeconds()), line_(line), surface_(line, utf8, doorway && !utf8),
+      limits_(bytes_, *this, secondsLeft, idleSeconds), reader_(limits_, *this, utf8, /*scanCodes=*/true) {}
 
 double DoorTerminal::Now() { return MonotonicSeconds() - start_; }
 
 LocalTime DoorTerminal::WallTime() { return SystemWallTime(); }
 
-void DoorTerminal::DiscardPending() { keys_.Discard(); }
-
 void DoorTerminal::Typed(const std::deque<Key>& keys) {
-    for (const Key& key : keys) keys_.Push(key);
+    for (const Key& key : keys) reader_.Typed(key);
 }
 
-std::optional<Key> DoorTerminal::WaitKey(double deadline) {
-    for (;;) {
-        if (auto key = keys_.Next()) {
-            if (key->kind == Key::Kind::Break) throw RunBrokenOff();
-            lastKey_ = Now();
-            return key;
-        }
-        double now = Now();
-        if (now >= timeEnd_) throw CallerGone(CallerGone::Why::TimeUp);
-        if (now - lastKey_ >= idleSeconds_) throw CallerGone(CallerGone::Why::Idle);
-        if (now >= deadline && !keys_.Pending()) return std::nullopt;
-        double until = std::min({deadline, timeEnd_, lastKey_ + idleSeconds_});
-        if (keys_.Pending()) until = std::min(until, now + KeyQueue::kSequenceGap);
-        std::string bytes;
-        switch (line_.Read(std::max(0.0, until - now), bytes)) {
-            case DoorLine::Got::Gone:
-            case DoorLine::Got::HungUp: throw CallerGone(CallerGone::Why::Dropped);
-            case DoorLine::Got::Nothing:
-                keys_.Flush();
-                if (keys_.Empty() && Now() >= deadline) return std::nullopt;
-                break;
-            case DoorLine::Got::Bytes:
-                for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
-                break;
-        }
+ByteSource::Got DoorTerminal::LineBytes::ReadBefore(double deadline, std::string& bytes) {
+    switch (line.Read(std::max(0.0, deadline - clock.Now()), bytes)) {
+        case DoorLine::Got::Gone:
+        case DoorLine::Got::HungUp: throw CallerGone(CallerGone::Why::Dropped);
+        case DoorLine::Got::Nothing: return Got::Nothing;
+        case DoorLine::Got::Bytes: return Got::Bytes;
     }
+    return Got::Nothing;
+}
+
+ByteSource::Got CallerLimits::ReadBefore(double deadline, std::string& bytes) {
+    double now = clock_.Now();
+    if (now >= timeEnd_) throw CallerGone(CallerGone::Why::TimeUp);
+    if (now - lastInput_ >= idleSeconds_) throw CallerGone(CallerGone::Why::Idle);
+    // Woken at either limit, which the next read then meets.
+    Got got = line_.ReadBefore(std::min({deadline, timeEnd_, lastInput_ + idleSeconds_}), bytes);
+    if (got == Got::Bytes) lastInput_ = clock_.Now();
+    return got;
 }
 
 }  // namespace zyran

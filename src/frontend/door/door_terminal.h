@@ -12,6 +12,7 @@
 #include "frontend/door/door_line.h"
 #include "presenter/ansi_surface.h"
 #include "presenter/key_decoder.h"
+#include "presenter/key_reader.h"
 #include "presenter/presenter.h"
 
 namespace zyran {
@@ -24,7 +25,25 @@ struct CallerGone : std::runtime_error {
     Why why;
 };
 
-class DoorTerminal : public Clock, public KeySource {
+// The caller's time on the board and the idle limit, kept on `clock` over
+// the bytes of the caller's line: reading past either ends the run.
+class CallerLimits : public ByteSource {
+public:
+    // `secondsLeft` from the clock's zero; `idleSeconds` without a byte.
+    CallerLimits(ByteSource& line, Clock& clock, double secondsLeft, double idleSeconds)
+        : line_(line), clock_(clock), timeEnd_(secondsLeft), idleSeconds_(idleSeconds), lastInput_(clock.Now()) {}
+    // Throws CallerGone for the time and the idle limit.
+    Got ReadBefore(double deadline, std::string& bytes) override;
+
+private:
+    ByteSource& line_;
+    Clock& clock_;
+    double timeEnd_;
+    double idleSeconds_;
+    double lastInput_;
+};
+
+class DoorTerminal : public Clock {
 public:
     // `secondsLeft`: the caller's time on the board; `idleSeconds`: how
     // long without a key before the caller is let go; `doorway`: the
@@ -35,11 +54,10 @@ public:
     double Now() override;
     LocalTime WallTime() override;
     // Throws CallerGone, and RunBrokenOff for Ctrl-C.
-    std::optional<Key> WaitKey(double deadline) override;
-    void DiscardPending() override;
+    KeySource& keys() { return reader_; }
     Display& display() { return presenter_; }
-    // Bytes the caller typed before the game began (while the terminal was
-    // asked its size): keys like the others.
+    // Keys the caller typed before the game began (while the terminal was
+    // asked about itself).
     void Typed(const std::deque<Key>& keys);
     // Something else was written on the line: the next frame draws all.
     void Invalidate() { presenter_.Invalidate(); }
@@ -57,14 +75,21 @@ private:
         bool doorway;
     };
 
+    // The line's bytes on this clock; a line that is gone ends the run.
+    struct LineBytes : ByteSource {
+        LineBytes(DoorLine& line, Clock& clock) : line(line), clock(clock) {}
+        Got ReadBefore(double deadline, std::string& bytes) override;
+        DoorLine& line;
+        Clock& clock;
+    };
+
     double start_;
     DoorLine& line_;
     LineSurface surface_;
     Presenter presenter_{surface_, *this};
-    KeyQueue keys_;
-    double timeEnd_;
-    double idleSeconds_;
-    double lastKey_ = 0;
+    LineBytes bytes_{line_, *this};
+    CallerLimits limits_;
+    KeyReader reader_;
 };
 
 }  // namespace zyran

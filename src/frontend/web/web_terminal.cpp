@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/shared/system_time.h"
@@ -30,26 +31,14 @@ double WebTerminal::Now() { return emscripten_get_now() / 1000.0; }
 
 LocalTime WebTerminal::WallTime() { return SystemWallTime(); }
 
-void WebTerminal::DiscardPending() { keys_.Discard(); }
-
-std::optional<Key> WebTerminal::WaitKey(double deadline) {
-    for (;;) {
-        if (auto key = keys_.Next()) {
-            if (key->kind == Key::Kind::Break) throw RunBrokenOff();
-            return key;
-        }
-        double timeoutMs = -1;
-        if (!std::isinf(deadline)) {
-            timeoutMs = (deadline - Now()) * 1000;
-            if (timeoutMs <= 0) return std::nullopt;
-        }
-        unsigned char buffer[4096];
-        int length = zyran_next_input(timeoutMs, buffer, static_cast<int>(sizeof buffer));
-        if (length <= 0) return std::nullopt;
-        for (int i = 0; i < length; ++i) keys_.Feed(buffer[i]);
-        // xterm.js hands over a key's whole sequence in one chunk.
-        keys_.Flush();
-    }
+ByteSource::Got WebTerminal::ReadBefore(double deadline, std::string& bytes) {
+    double timeoutMs = -1;
+    if (!std::isinf(deadline)) timeoutMs = std::max(0.0, (deadline - Now()) * 1000);
+    unsigned char buffer[4096];
+    int length = zyran_next_input(timeoutMs, buffer, static_cast<int>(sizeof buffer));
+    if (length <= 0) return Got::Nothing;
+    bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
+    return Got::Bytes;
 }
 
 }  // namespace zyran

@@ -10,19 +10,19 @@
 
 #include "console/devices.h"
 #include "presenter/ansi_surface.h"
-#include "presenter/key_decoder.h"
+#include "presenter/key_reader.h"
 #include "presenter/presenter.h"
 
 namespace zyran {
 
-class WebTerminal : public Clock, public KeySource {
+class WebTerminal : public Clock, public ByteSource {
 public:
     double Now() override;
     LocalTime WallTime() override;
     // Throws RunBrokenOff for Ctrl-C.
-    std::optional<Key> WaitKey(double deadline) override;
-    void DiscardPending() override;
+    KeySource& keys() { return reader_; }
     Display& display() { return presenter_; }
+    Got ReadBefore(double deadline, std::string& bytes) override;
 
 private:
     // xterm.js is 80x25 and blinks nothing itself; the page's palette is
@@ -34,7 +34,7 @@ private:
 
     PageSurface surface_;
     Presenter presenter_{surface_, *this};
-    KeyQueue keys_{true};
+    KeyReader reader_{*this, *this, true};
 };
 
 }  // namespace zyran

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frontend/door/door_line.h"
+#include "frontend/door/door_terminal.h"
 #include "frontend/door/drop_file.h"
+#include "support/virtual_line.h"
 
 namespace zyran {
 namespace {
@@ -219,6 +222,44 @@ TEST_F(TelnetLine, AStalledLineGivesUpWithinASecond) {
     EXPECT_FALSE(written);
     EXPECT_LT(took, 1.5);
     EXPECT_TRUE(line.lost());
+}
+
+// The caller's time and the idle limit on a virtual clock: a game that
+// waits for a key, or sleeps, is let go at either, and a key or a byte of
+// any kind starts the idle time anew.
+TEST(CallerLimits, TheCallersTimeAndTheIdleLimitEndTheRun) {
+    struct Case {
+        const char* what;
+        double secondsLeft, idleSeconds;
+        std::vector<std::pair<double, std::string>> typed;
+        CallerGone::Why why;
+        double at;
+        int keys;
+    };
+    const Case kCases[] = {
+        {"idle from the start", 3600, 600, {}, CallerGone::Why::Idle, 600, 0},
+        {"idle from the last key", 3600, 600, {{100, "a"}, {500, "b"}}, CallerGone::Why::Idle, 1100, 2},
+        {"time up while keys come", 1000, 600, {{300, "a"}, {700, "b"}, {950, "c"}}, CallerGone::Why::TimeUp, 1000, 3},
+        {"no time at all", 0, 600, {{0, "y"}}, CallerGone::Why::TimeUp, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        testing::VirtualLine line;
+        for (const auto& [at, bytes] : c.typed) line.Arrive(at, bytes);
+        CallerLimits limits(line, line, c.secondsLeft, c.idleSeconds);
+        KeyReader reader(limits, line, false);
+        int keys = 0;
+        try {
+            // A sleep of the game's between the keys: the limits hold there too.
+            for (;;) {
+                if (reader.WaitKey(kForever)) ++keys;
+                reader.WaitKey(line.Now() + 1);
+            }
+        } catch (const CallerGone& gone) {
+            EXPECT_EQ(gone.why, c.why) << c.what;
+            EXPECT_NEAR(line.Now(), c.at, 1.01) << c.what;
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
 }
 
 }  // namespace

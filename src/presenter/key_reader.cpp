@@ -1,0 +1,32 @@
+#include "presenter/key_reader.h"
+
+#include <algorithm>
+
+namespace zyran {
+
+std::optional<Key> KeyReader::WaitKey(double deadline) {
+    for (;;) {
+        if (auto key = keys_.Next()) {
+            if (key->kind == Key::Kind::Break) throw RunBrokenOff();
+            return key;
+        }
+        double now = clock_.Now();
+        if (now >= deadline && !keys_.Pending()) return std::nullopt;
+        // The rest of a sequence comes at once or not at all.
+        double until = keys_.Pending() ? std::min(deadline, now + KeyQueue::kSequenceGap) : deadline;
+        std::string bytes;
+        ByteSource::Got got = source_.ReadBefore(until, bytes);
+        for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
+        switch (got) {
+            case ByteSource::Got::Bytes: break;
+            case ByteSource::Got::Nothing:
+                keys_.Flush();
+                if (keys_.Empty() && clock_.Now() >= deadline) return std::nullopt;
+                break;
+            case ByteSource::Got::Interrupted: return std::nullopt;
+            case ByteSource::Got::Blind: keys_.Discard(); return std::nullopt;
+        }
+    }
+}
+
+}  // namespace zyran

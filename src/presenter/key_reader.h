@@ -1,0 +1,51 @@
+// The one wait for a key, for every front end that reads a byte stream (as
+// Angband's Term_inkey is for its ports): a front end gives the bytes that
+// arrive before a deadline, and the reader owns the rest: the decoder and
+// its queue of keys (bounded against a flood), the gap within which a
+// sequence's bytes come, Ctrl-C, and the discard.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/devices.h"
+#include "presenter/key_decoder.h"
+
+namespace zyran {
+
+// Where a front end's bytes come from.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    enum class Got {
+        Bytes,      // bytes came (appended to `bytes`)
+        Nothing,    // the deadline passed
+        Interrupted,  // the front end has something to show first (a resize)
+        Blind,      // what was typed cannot be seen to act on: drop it
+    };
+    // Waits, sleeping, until bytes come or the clock reaches `deadline`
+    // (kForever: no limit), and appends them to `bytes`. May end the run by
+    // throwing. Whatever it appends is typed, whatever it returns.
+    virtual Got ReadBefore(double deadline, std::string& bytes) = 0;
+};
+
+class KeyReader : public KeySource {
+public:
+    KeyReader(ByteSource& source, Clock& clock, bool utf8, bool scanCodes = false)
+        : source_(source), clock_(clock), keys_(utf8, scanCodes) {}
+
+    // Throws RunBrokenOff for Ctrl-C.
+    std::optional<Key> WaitKey(double deadline) override;
+    void DiscardPending() override { keys_.Discard(); }
+
+    // Keys known before the reading began (typed while a door asked its
+    // terminal about itself).
+    void Typed(Key key) { keys_.Push(key); }
+
+private:
+    ByteSource& source_;
+    Clock& clock_;
+    KeyQueue keys_;
+};
+
+}  // namespace zyran
