@@ -67,6 +67,7 @@ std::optional<Key> Console::Await(double deadline, bool forKey) {
         devices_.display.Present(screen_);
         double now = devices_.clock.Now();
         if (!forKey && now >= deadline) return std::nullopt;
+        devices_.sound.Flush(now);
         double until = std::min({deadline, devices_.display.NextRedraw(), devices_.sound.Rest(now)});
         if (auto due = RefillDue()) until = std::min(until, *due);
         auto key = devices_.keys.WaitKey(until);
@@ -212,7 +213,7 @@ void Console::PlayMusic(std::string_view text, const FragmentLookup& fragments) 
             now = devices_.clock.Now();
         }
         double start = queue_.Append(item, now);
-        if (item.frequency != 0) devices_.sound.Play(Tone{start, item.sound, item.frequency});
+        if (item.frequency != 0) devices_.sound.Play(Tone{start, item.sound, item.frequency, item.length});
     }
     if (!parser_.Background()) WaitUntil(queue_.End());
 }

@@ -39,11 +39,15 @@ struct LocalTime {
     double secondsSinceMidnight = 0;
 };
 
-// A tone for the speaker: `frequency` Hz from `start` for `duration` seconds.
+// A tone for the speaker: `frequency` Hz from `start` for `duration`
+// seconds, of a note `length` seconds long in all (its silent tail after
+// the sound; 0: no tail).
 struct Tone {
     double start = 0;
     double duration = 0;
     double frequency = 0;
+    double length = 0;
+    double Whole() const { return length > 0 ? length : duration; }
 };
 
 // Time. Now() never jumps back.
@@ -75,12 +79,14 @@ public:
 };
 
 // The speaker: sounds each tone at its scheduled time. Before the game
-// sleeps it may rest (a sound device that has fallen silent stops its own
-// clock ticking); it names when it wants to be asked again.
+// sleeps it flushes (a speaker that sends what was queued in one piece)
+// and may rest (a sound device that has fallen silent stops its own clock
+// ticking); it names when it wants to be asked again.
 class SoundSink {
 public:
     virtual ~SoundSink() = default;
     virtual void Play(const Tone& tone) = 0;
+    virtual void Flush(double /*now*/) {}
     virtual double Rest(double /*now*/) { return kForever; }
 };
 

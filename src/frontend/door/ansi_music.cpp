@@ -18,8 +18,20 @@ const double kCtermNotes[84] = {
 
 namespace {
 
-// The game's notes sound 7/8 of their length, as CTerm's normal ones do.
-constexpr double kSounding = 7.0 / 8.0;
+// CTerm's note shapes: how much of a note sounds.
+struct Shape {
+    const char* command;
+    double sounding;
+};
+constexpr Shape kShapes[] = {{"ML", 1.0}, {"MN", 7.0 / 8.0}, {"MS", 3.0 / 4.0}};
+
+const Shape& NearestShape(const Tone& tone) {
+    double part = tone.duration / tone.Whole();
+    const Shape* best = &kShapes[0];
+    for (const Shape& shape : kShapes)
+        if (std::fabs(shape.sounding - part) < std::fabs(best->sounding - part)) best = &shape;
+    return *best;
+}
 constexpr double kLongestPause = 11.25;  // T32, a dotted whole
 constexpr double kFinestPause = 0.01;
 
@@ -81,7 +93,11 @@ int NearestNote(double frequency) {
 class Writer {
 public:
     int tempo() const { return tempo_ < 0 ? 120 : tempo_; }
-    void Note(int number, Length length) {
+    void Note(int number, Length length, const Shape& shape) {
+        if (shape.command != shape_) {
+            out_ += shape.command;
+            shape_ = shape.command;
+        }
         Settings(length);
         out_ += "N" + std::to_string(number);
         if (length.dotted) out_ += ".";
@@ -115,7 +131,8 @@ private:
 
     // CTerm keeps its settings from one string to the next: the first note
     // of each string sets them all.
-    std::string out_ = "MBMN";
+    std::string out_ = "MB";
+    const char* shape_ = nullptr;
     int tempo_ = -1;
     int length_ = -1;
 };
@@ -129,15 +146,15 @@ std::string CtermMusic(std::span<const Tone> tones, double from) {
     // the game's does, so CTerm's rounding never adds up along a tune.
     for (const Tone& tone : tones) {
         at += out.Pause(tone.start - at);
-        Length length = Nearest(tone.start + tone.duration / kSounding - at, out.tempo());
-        out.Note(NearestNote(tone.frequency), length);
+        Length length = Nearest(tone.start + tone.Whole() - at, out.tempo());
+        out.Note(NearestNote(tone.frequency), length, NearestShape(tone));
         at += length.ms / 1000.0;
     }
     return out.text();
 }
 
-double AnsiMusic::Rest(double now) {
-    if (pending_.empty()) return kForever;
+void AnsiMusic::Flush(double now) {
+    if (pending_.empty()) return;
     std::stable_sort(pending_.begin(), pending_.end(), [](const Tone& a, const Tone& b) { return a.start < b.start; });
     // A string that arrives while the caller's terminal still plays is
     // queued behind what it plays; otherwise it begins on arrival.
@@ -145,10 +162,9 @@ double AnsiMusic::Rest(double now) {
     // Ended by 0x0E alone: CTerm draws a 0x0F after it as a glyph.
     std::string music = "\x1b[|" + CtermMusic(pending_, from) + "\x0e";
     const Tone& last = pending_.back();
-    playedTo_ = std::max(from, last.start + last.duration / kSounding);
+    playedTo_ = std::max(from, last.start + last.Whole());
     pending_.clear();
     send_(music);
-    return kForever;
 }
 
 }  // namespace zyran

@@ -4,7 +4,8 @@
 // moment the game queues it. CTerm plays by its own rules (its note table,
 // lengths in whole milliseconds of 240000/tempo/length, one dot at most),
 // so every note is written with the tempo and length that CTerm turns into
-// the game's own length, and by the number of the CTerm note nearest the
+// the game's own length, in the shape (legato, normal, staccato) nearest
+// the part of it that sounds, and by the number of the CTerm note nearest the
 // game's pitch (an octave lower above N71, the highest CTerm plays).
 #pragma once
 
@@ -35,7 +36,7 @@ public:
 
     void Play(const Tone& tone) override { pending_.push_back(tone); }
     // Before the game sleeps: what was queued goes out as one string.
-    double Rest(double now) override;
+    void Flush(double now) override;
 
 private:
     std::function<void(std::string_view)> send_;

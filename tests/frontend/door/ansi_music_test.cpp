@@ -15,10 +15,10 @@ namespace zyran {
 namespace {
 
 // A music string played as CTerm plays it: notes by number from its table,
-// tempo and length that carry from one string to the next, one dot at most
-// ("N33.." is "N33."), lengths in whole milliseconds of 240000 (360000
-// dotted) / tempo / length, a normal note sounding all but an eighth of
-// that. The writer uses no letter notes (CTerm counts those from another
+// tempo, length and shape that carry from one string to the next, one dot
+// at most ("N33.." is "N33."), lengths in whole milliseconds of 240000
+// (360000 dotted) / tempo / length, a normal note sounding all but an
+// eighth of that, a staccato one all but a quarter, a legato one all. The writer uses no letter notes (CTerm counts those from another
 // base), so this plays none.
 struct Heard {
     double start, sound, length, frequency;
@@ -40,7 +40,8 @@ public:
             };
             auto number_ = number;
             if (c == 'M') {
-                ++i;
+                char shape = static_cast<char>(std::toupper(static_cast<unsigned char>(music[++i])));
+                if (shape == 'L' || shape == 'N' || shape == 'S') shape_ = shape;
             } else if (c == 'T') {
                 tempo_ = std::clamp(number(), 32, 255);
             } else if (c == 'L') {
@@ -56,7 +57,8 @@ public:
                         length = number_(), more = true;
                 }
                 int ms = (dotted ? 360000 : 240000) / tempo_ / length;
-                int sounding = ms - ms / 8;
+                // Staccato rests a quarter of the note, normal an eighth.
+                int sounding = ms - (shape_ == 'S' ? ms / 4 : shape_ == 'N' ? ms / 8 : 0);
                 // Above its table CTerm rests.
                 if (number >= 0 && number <= 71)
                     heard.push_back({at, sounding / 1000.0, ms / 1000.0, kCtermNotes[number]});
@@ -70,6 +72,7 @@ public:
 
 private:
     int tempo_ = 120, length_ = 4;
+    char shape_ = 'N';
 };
 
 // How notes of the game's own come out in CTerm's terms.
@@ -82,14 +85,16 @@ struct TranslationCase {
 TEST(AnsiMusic, EachNoteIsWrittenAtTheTempoAndLengthCtermTurnsIntoTheGamesLength) {
     const TranslationCase kCases[] = {
         // T120 L4: 0.5 s, sounding 0.4375 s.
-        {"O2 A (440 Hz)", {0, 0.4375, 440}, "MBMNT120L4N33"},
-        {"O2 C (middle C)", {0, 0.4375, 261.626}, "MBMNT120L4N24"},
-        {"O0 C, CTerm's lowest", {0, 0.4375, 65.406}, "MBMNT120L4N0"},
-        {"O3 A#8 (0.25 s)", {0, 0.21875, 932.328}, "MBMNT120L8N46"},
+        {"O2 A (440 Hz)", {0, 0.4375, 440, 0.5}, "MBMNT120L4N33"},
+        {"O2 C (middle C)", {0, 0.4375, 261.626, 0.5}, "MBMNT120L4N24"},
+        {"O0 C, CTerm's lowest", {0, 0.4375, 65.406, 0.5}, "MBMNT120L4N0"},
+        {"O3 A#8 (0.25 s)", {0, 0.21875, 932.328, 0.25}, "MBMNT120L8N46"},
         // A dotted half at T120 is 1.5 s: CTerm's own dot.
-        {"O2 B-2. (1.5 s)", {0, 1.3125, 466.164}, "MBMNT120L2N34."},
+        {"O2 B-2. (1.5 s)", {0, 1.3125, 466.164, 1.5}, "MBMNT120L2N34."},
         // T150 L16: 0.1 s, which CTerm makes as a twentieth at T120.
-        {"T150 O4 E16", {0, 0.0875, 1318.51}, "MBMNT120L20N52"},
+        {"T150 O4 E16", {0, 0.0875, 1318.51, 0.1}, "MBMNT120L20N52"},
+        {"ML O2 A", {0, 0.5, 440, 0.5}, "MBMLT120L4N33"},
+        {"MS O2 A", {0, 0.375, 440, 0.5}, "MBMST120L4N33"},
     };
     for (const TranslationCase& c : kCases) {
         std::string music = CtermMusic(std::span<const Tone>(&c.tone, 1), 0);
@@ -104,7 +109,7 @@ TEST(AnsiMusic, EachNoteIsWrittenAtTheTempoAndLengthCtermTurnsIntoTheGamesLength
 TEST(AnsiMusic, RestsAndALateStartBecomePausesOfTheirLength) {
     // A quarter, a quarter's rest, a quarter; the run begins 0.25 s after
     // the caller's terminal will be free.
-    const Tone tones[] = {{10.25, 0.4375, 440}, {11.25, 0.4375, 440}};
+    const Tone tones[] = {{10.25, 0.4375, 440, 0.5}, {11.25, 0.4375, 440, 0.5}};
     std::string music = CtermMusic(tones, 10);
     std::vector<Heard> heard = Cterm().Play(music, 10);
     ASSERT_EQ(heard.size(), 2u) << music;
@@ -150,16 +155,16 @@ TEST(AnsiMusic, EveryTuneSoundsOnACtermAsTheGamePlaysIt) {
 TEST(AnsiMusic, EachRunGoesOutBeforeTheGameSleepsAsOneBackgroundString) {
     std::vector<std::string> sent;
     AnsiMusic music([&](std::string_view bytes) { sent.emplace_back(bytes); });
-    EXPECT_EQ(music.Rest(0), kForever);
+    music.Flush(0);
     EXPECT_TRUE(sent.empty());
-    music.Play({0, 0.4375, 440});
-    music.Play({0.5, 0.4375, 440});
-    music.Rest(0);
+    music.Play({0, 0.4375, 440, 0.5});
+    music.Play({0.5, 0.4375, 440, 0.5});
+    music.Flush(0);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "\x1b[|MBMNT120L4N33N33\x0e");
     // The next run, queued while the first still plays, is queued behind it.
-    music.Play({1.0, 0.4375, 440});
-    music.Rest(0.2);
+    music.Play({1.0, 0.4375, 440, 0.5});
+    music.Flush(0.2);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], "\x1b[|MBMNT120L4N33\x0e");
 }
@@ -185,6 +190,28 @@ TEST(AnsiMusic, EveryTuneFromEveryOctaveStaysWithinCtermsNotes) {
                 bool lower = tones[i].frequency > kCtermNotes[71] * 1.03;
                 EXPECT_NEAR(ratio, lower ? 0.5 : 1, 0.01) << name << " from O" << octave << " note " << i;
             }
+        }
+    }
+}
+
+// A tune in legato or staccato goes out in CTerm's own shape: each note
+// sounds as long as the game's, and starts where it does.
+TEST(AnsiMusic, LegatoAndStaccatoTunesKeepTheirLengths) {
+    for (const char* tune : {"ML T120 L4 CDEF8G8A2", "MS T150 L8 CDEFGAB>C4", "MN L4 C ML D MS E MN F"}) {
+        Headless headless;
+        Console con(headless.devices());
+        con.PlayMusic(tune);
+        const std::vector<Tone>& tones = headless.tones();
+        ASSERT_FALSE(tones.empty()) << tune;
+        double from = tones.front().start;
+        std::string music = CtermMusic(tones, from);
+        std::vector<Heard> heard = Cterm().Play(music, from);
+        ASSERT_EQ(heard.size(), tones.size()) << tune << ": " << music;
+        double span = tones.back().start + tones.back().Whole() - from;
+        for (size_t i = 0; i < tones.size(); ++i) {
+            EXPECT_NEAR(heard[i].sound / tones[i].duration, 1, 0.01) << tune << " note " << i << ": " << music;
+            EXPECT_NEAR(heard[i].length / tones[i].Whole(), 1, 0.01) << tune << " note " << i;
+            EXPECT_NEAR(heard[i].start - from, tones[i].start - from, 0.01 * span) << tune << " note " << i;
         }
     }
 }
