@@ -23,6 +23,7 @@
 #include <ctime>
 
 #include "console/cp437.h"
+#include "frontend/shared/signals.h"
 #include "frontend/shared/system_time.h"
 
 namespace zyran {
@@ -59,41 +60,13 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
-// Every signal whose default is to end the program: Ctrl-C, SIGTERM and
-// SIGHUP end the run at once, without saving, as breaking off the program
-// always did, and so does any other; the terminal comes back first.
-// A crash (SIGSEGV and the like) too: the terminal first, then the core.
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU, SIGSYS,
-                                  SIGTRAP, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
-
-void OnFatalSignal(int sig) {
+// Ctrl-C, SIGTERM, SIGHUP and every other signal that would end the
+// program end the run at once, without saving, as breaking off the program
+// always did, and a crash too: the terminal comes back first.
+void RestoreTerminal() {
     WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.sequenceLength);
     if (gRestore.haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.modes);
     if (gRestore.stderrFd >= 0) dup2(gRestore.stderrFd, STDERR_FILENO);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-// A window resized while the game was stopped sends no SIGWINCH to it: on
-// resuming, look at the size again as if one had come. The wait learns of
-// it through this pipe, since a read that was under way goes on after the
-// stop and would hide the new size until the next key.
-int gResumeFds[2] = {-1, -1};
-void OnContinue(int) {
-    if (gResumeFds[1] >= 0) {
-        char byte = 1;
-        [[maybe_unused]] ssize_t n = write(gResumeFds[1], &byte, 1);
-    }
-    raise(SIGWINCH);
-}
-
-void ForEachEndingSignal(void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &action, nullptr);
 }
 
 }  // namespace
@@ -167,12 +140,10 @@ void Terminal::PrepareRestore() {
     AppendCap("cnorm");
     AppendCap("rmkx");
     AppendCap("rmcup");
-    ForEachEndingSignal(OnFatalSignal);
-    if (gResumeFds[0] < 0 && pipe2(gResumeFds, O_CLOEXEC | O_NONBLOCK) != 0) gResumeFds[0] = gResumeFds[1] = -1;
-    struct sigaction resume {};
-    resume.sa_handler = OnContinue;
-    sigemptyset(&resume.sa_mask);
-    sigaction(SIGCONT, &resume, nullptr);
+    RestoreOnEndingSignals(RestoreTerminal, /*crashesOnly=*/false);
+    // A window resized while the game was stopped sends no SIGWINCH to it:
+    // on resuming, the wait looks at the size again as if one had come.
+    WakeOnSignals({SIGCONT});
 }
 
 Terminal::Terminal(bool verbose) : start_(MonotonicSeconds()), verbose_(verbose) {
@@ -190,8 +161,7 @@ Terminal::Terminal(bool verbose) : start_(MonotonicSeconds()), verbose_(verbose)
 }
 
 Terminal::~Terminal() {
-    ForEachEndingSignal(SIG_DFL);
-    signal(SIGCONT, SIG_DFL);
+    DefaultSignals();
     curs_set(1);
     endwin();
     delscreen(curses_);
@@ -321,12 +291,10 @@ ByteSource::Got Terminal::ReadBefore(double deadline, std::string& bytes) {
         timeout(0);
         int code = getch();
         if (code == ERR) {
-            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gResumeFds[0], POLLIN, 0}};
-            int ready = poll(fds, gResumeFds[0] >= 0 ? 2 : 1, ms);
+            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+            int ready = poll(fds, WakeFd() >= 0 ? 2 : 1, ms);
             if (ready > 0 && (fds[1].revents & POLLIN)) {
-                char drained[16];
-                while (read(gResumeFds[0], drained, sizeof drained) > 0) {
-                }
+                DrainWake();
                 if (winsize size {}; ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
                     resize_term(size.ws_row, size.ws_col);
                 return Resized(bytes);

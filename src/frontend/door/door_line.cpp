@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "frontend/shared/signals.h"
 #include "frontend/shared/system_time.h"
 
 namespace zyran {
@@ -17,36 +18,20 @@ constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 2
 constexpr double kWriteDeadline = 1.0;
 constexpr int kMaxSub = 512;
 
-// A hang-up or a termination wakes the read through this pipe: the game
-// then saves and goes, instead of dying with the caller's progress.
-int gWakeFds[2] = {-1, -1};
-volatile sig_atomic_t gHungUp = 0;
-
-void OnHangUp(int) {
-    gHungUp = 1;
-    if (gWakeFds[1] >= 0) {
-        char byte = 1;
-        [[maybe_unused]] ssize_t n = write(gWakeFds[1], &byte, 1);
-    }
-}
-
 // A crash still gives the caller's terminal its modes back.
 termios gSaved{};
 int gSavedFd = -1;
-void OnCrash(int sig) {
+void RestoreLine() {
     if (gSavedFd >= 0) tcsetattr(gSavedFd, TCSANOW, &gSaved);
-    signal(sig, SIG_DFL);
-    raise(sig);
 }
 
 }  // namespace
 
 DoorLine::DoorLine(int in, int out, bool telnet) : in_(in), out_(out), telnet_(telnet) {
-    if (gWakeFds[0] < 0 && pipe2(gWakeFds, O_CLOEXEC | O_NONBLOCK) != 0) gWakeFds[0] = gWakeFds[1] = -1;
-    struct sigaction hang {};
-    hang.sa_handler = OnHangUp;
-    sigemptyset(&hang.sa_mask);
-    for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &hang, nullptr);
+    // A hang-up or a termination wakes the read: the game then saves and
+    // goes, instead of dying with the caller's progress.
+    WakeOnSignals({SIGHUP, SIGTERM, SIGINT, SIGQUIT});
+    RestoreOnEndingSignals(RestoreLine, /*crashesOnly=*/true);
     // A write to a line that is gone fails with EPIPE instead.
     signal(SIGPIPE, SIG_IGN);
     if (isatty(in_) && tcgetattr(in_, &saved_) == 0) {
@@ -56,7 +41,6 @@ DoorLine::DoorLine(int in, int out, bool telnet) : in_(in), out_(out), telnet_(t
             rawSet_ = true;
             gSaved = saved_;
             gSavedFd = in_;
-            for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnCrash);
         }
     }
     savedFlags_ = fcntl(out_, F_GETFL);
@@ -67,19 +51,19 @@ DoorLine::~DoorLine() {
     if (savedFlags_ >= 0) fcntl(out_, F_SETFL, savedFlags_);
     if (rawSet_) tcsetattr(in_, TCSANOW, &saved_);
     gSavedFd = -1;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
+    DefaultSignals();
 }
 
 DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
-    if (gHungUp) return Got::HungUp;
+    if (Woken()) return Got::HungUp;
     if (lost_) return Got::Gone;
     double deadline = seconds < 0 ? -1 : MonotonicSeconds() + seconds;
     for (;;) {
-        pollfd fds[2] = {{in_, POLLIN, 0}, {gWakeFds[0], POLLIN, 0}};
+        pollfd fds[2] = {{in_, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
         int ms = -1;
         if (deadline >= 0) ms = std::max(0, static_cast<int>(std::ceil((deadline - MonotonicSeconds()) * 1000)));
-        int n = poll(fds, gWakeFds[0] >= 0 ? 2 : 1, ms);
-        if (gHungUp) return Got::HungUp;
+        int n = poll(fds, WakeFd() >= 0 ? 2 : 1, ms);
+        if (Woken()) return Got::HungUp;
         if (n < 0) {
             if (errno == EINTR) continue;
             lost_ = true;
