@@ -1,5 +1,7 @@
 #include "console/ansi_viewer.h"
 
+#include "console/colors.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -12,9 +14,6 @@ constexpr size_t kSauceSize = 128;
 constexpr size_t kCommentLine = 64;
 constexpr size_t kMaxArtBytes = 1 << 20;
 constexpr size_t kMaxParams = 16;
-// ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white)
-// as PC colours.
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 class ArtWriter {
 public:
@@ -151,9 +150,9 @@ private:
         } else if (p == 8) {
             concealed_ = true;
         } else if (p >= 30 && p <= 37) {
-            fg_ = kAnsiToPc[p - 30];
+            fg_ = PcColorOfAnsi(p - 30);
         } else if (p >= 40 && p <= 47) {
-            bg_ = kAnsiToPc[p - 40];
+            bg_ = PcColorOfAnsi(p - 40);
         }
     }
 

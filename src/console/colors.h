@@ -23,6 +23,15 @@ enum : int {
     kBrightWhite = 15,
 };
 
+// ANSI numbers its colours black red green yellow blue magenta cyan white,
+// the PC black blue green cyan red magenta brown white: the same swap turns
+// each order into the other.
+constexpr int kPcAnsiSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The ANSI colour 0-15 of a PC colour 0-15 (the bright ones 8-15).
+constexpr int AnsiColor(int pc) { return kPcAnsiSwap[pc & 7] + (pc & 8); }
+// The PC colour 0-7 of an ANSI colour 0-7.
+constexpr int PcColorOfAnsi(int ansi) { return kPcAnsiSwap[ansi & 7]; }
+
 constexpr int kBlinkBit = 16;
 constexpr int Blink(int color) { return color + kBlinkBit; }
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "console/cp437.h"
-#include "presenter/terminal_colors.h"
+#include "console/colors.h"
+#include "presenter/pc_palette.h"
 
 namespace zyran {
 
@@ -34,7 +35,7 @@ void AnsiSurface::Clear() {
         for (int pc = 0; pc < 16; ++pc) {
             Rgb rgb = PcRgb(pc);
             char entry[24];
-            std::snprintf(entry, sizeof entry, ";%d;#%02x%02x%02x", TerminalColor(pc, ColorDepth::Sixteen), rgb.r,
+            std::snprintf(entry, sizeof entry, ";%d;#%02x%02x%02x", AnsiColor(pc), rgb.r,
                           rgb.g, rgb.b);
             frame_ += entry;
         }
@@ -56,10 +57,10 @@ void AnsiSurface::MoveTo(int row, int col) {
 // bold and blink can only be switched off by SGR 0 on ANSI-BBS terminals.
 void AnsiSurface::SetLook(const Cell& cell) {
     if (cell.fg == fg_ && cell.bg == bg_) return;
-    int fg = TerminalColor(cell.fg & 15, ColorDepth::Sixteen);
-    int bg = TerminalColor(cell.bg & 7, ColorDepth::Sixteen);
+    int fg = AnsiColor(cell.fg & 15);
+    int bg = AnsiColor(cell.bg & 7);
     bool bright = fg >= 8, blink = cell.fg >= 16 && form_.terminalBlinks;
-    bool wasBright = fg_ >= 0 && TerminalColor(fg_ & 15, ColorDepth::Sixteen) >= 8;
+    bool wasBright = fg_ >= 0 && (fg_ & 8) != 0;
     bool wasBlink = fg_ >= 16 && form_.terminalBlinks;
     bool reset = fg_ < 0 || bg_ < 0 || (!form_.brightCodes && ((wasBright && !bright) || (wasBlink && !blink)));
     std::string codes;

@@ -12,7 +12,7 @@
 #include "presenter/key_reader.h"
 #include "presenter/presenter.h"
 #include "presenter/surface.h"
-#include "presenter/terminal_colors.h"
+#include "frontend/curses/curses_colors.h"
 
 struct screen;
 

@@ -1,18 +1,12 @@
-#include "presenter/terminal_colors.h"
+#include "frontend/curses/curses_colors.h"
+
+#include "console/colors.h"
+#include "presenter/pc_palette.h"
 
 namespace zyran {
 namespace {
 
-// The PC's text colours, as its VGA showed them.
-constexpr Rgb kPcColors[16] = {
-    {0, 0, 0},      {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0},   {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},  {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-// PC order (black blue green cyan red magenta brown white) to ANSI order
-// (black red green yellow blue magenta cyan white).
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 Rgb PaletteRgb(int entry) {
     if (entry >= 232) {
@@ -29,10 +23,8 @@ int Distance(Rgb a, Rgb b) {
 
 }  // namespace
 
-Rgb PcRgb(int pcColor) { return kPcColors[pcColor & 15]; }
-
 int NearestPaletteEntry(int pcColor) {
-    Rgb want = kPcColors[pcColor & 15];
+    Rgb want = PcRgb(pcColor);
     int best = 16;
     for (int entry = 16; entry < 256; ++entry)
         if (Distance(PaletteRgb(entry), want) < Distance(PaletteRgb(best), want)) best = entry;
@@ -43,8 +35,8 @@ int TerminalColor(int pcColor, ColorDepth depth) {
     pcColor &= 15;
     switch (depth) {
         case ColorDepth::Palette256: return NearestPaletteEntry(pcColor);
-        case ColorDepth::Sixteen: return kPcToAnsi[pcColor & 7] + (pcColor & 8);
-        default: return kPcToAnsi[pcColor & 7];
+        case ColorDepth::Sixteen: return AnsiColor(pcColor);
+        default: return AnsiColor(pcColor & 7);
     }
 }
 

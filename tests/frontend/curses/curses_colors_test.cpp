@@ -1,4 +1,4 @@
-#include "presenter/terminal_colors.h"
+#include "frontend/curses/curses_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace zyran {
 namespace {
 
-TEST(TerminalColors, PaletteEntriesNearestThePcsOwn) {
+TEST(CursesColors, PaletteEntriesNearestThePcsOwn) {
     EXPECT_EQ(NearestPaletteEntry(6), 130);  // brown, not olive
     EXPECT_EQ(NearestPaletteEntry(0), 16);
     EXPECT_EQ(NearestPaletteEntry(15), 231);
@@ -15,14 +15,14 @@ TEST(TerminalColors, PaletteEntriesNearestThePcsOwn) {
     EXPECT_EQ(NearestPaletteEntry(4), 124);
 }
 
-TEST(TerminalColors, SixteenAndEightColourTerminalsUseAnsiOrder) {
+TEST(CursesColors, SixteenAndEightColourTerminalsUseAnsiOrder) {
     EXPECT_EQ(TerminalColor(1, ColorDepth::Sixteen), 4);   // blue
     EXPECT_EQ(TerminalColor(4, ColorDepth::Sixteen), 1);   // red
     EXPECT_EQ(TerminalColor(14, ColorDepth::Sixteen), 11); // yellow
     EXPECT_EQ(TerminalColor(14, ColorDepth::Eight), 3);    // bold makes it bright
 }
 
-TEST(TerminalColors, PairNumbersFitAndTheRestingColoursArePairZero) {
+TEST(CursesColors, PairNumbersFitAndTheRestingColoursArePairZero) {
     for (ColorDepth depth : {ColorDepth::Eight, ColorDepth::Sixteen, ColorDepth::Palette256}) {
         int fgs = depth == ColorDepth::Eight ? 8 : 16;
         int limit = depth == ColorDepth::Eight ? 64 : 128;

@@ -1,18 +1,11 @@
-// Choosing terminal colours for the PC's sixteen.
+// Choosing curses colours for the PC's sixteen: the terminal's depth, the
+// nearest palette entries, and the colour pairs.
 #pragma once
 
 namespace zyran {
 
 // How many colours the terminal offers, as the drawing uses them.
 enum class ColorDepth { Mono, Eight, Sixteen, Palette256 };
-
-struct Rgb {
-    int r, g, b;
-};
-
-// The PC's colour 0-15 as its VGA showed it: the one palette every front
-// end draws with.
-Rgb PcRgb(int pcColor);
 
 // The palette entry (16-255) nearest the PC's own colour 0-15, so that
 // brown stays brown on terminals whose first sixteen entries are themed.
