@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "presenter/key_decoder.h"
+#include "io/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zyran;

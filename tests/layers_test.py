@@ -11,15 +11,15 @@ SRC = Path(__file__).resolve().parent.parent / "src"
 
 BELOW = {
     "console": set(),
-    "presenter": {"console"},
-    "frontend": {"console", "presenter"},
+    "io": {"console"},
+    "frontend": {"console", "io"},
     "present": {"console"},
     "game": {"console", "present"},
     "phone": {"console", "present", "game"},
     "bbs": {"console", "present", "game"},
     "chat": {"console", "present", "game"},
     "exchange": {"console", "present", "game", "phone", "bbs", "chat"},
-    "app": {"console", "presenter", "frontend", "present", "game", "phone", "bbs", "chat", "exchange"},
+    "app": {"console", "io", "frontend", "present", "game", "phone", "bbs", "chat", "exchange"},
 }
 # The front ends (curses/, web/, door/) share frontend/shared/ and nothing
 # of each other.

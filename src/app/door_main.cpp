@@ -136,7 +136,7 @@ int RunDoor(const DoorOptions& options) {
         } catch (const std::exception& e) {
             sysop.Tell(e.what());
             status = 1;
-            if (game.loadFailure.empty()) {
+            if (!game.loadFailure) {
                 farewell = kNotKept;
             } else if (session.YesOrNo("Your saved game on this board cannot be read. Start a new game? (Y/N)\r\n"
                                        "The old one is kept for the sysop.",

@@ -172,7 +172,7 @@ void Console::Beep() {
 void Console::Pause(double seconds) { WaitUntil(devices_.clock.Now() + seconds); }
 
 Status Console::ShowAnsiFile(std::string_view name) {
-    Result<std::string> art = LoadArtFile(devices_.files, name);
+    Result<std::string> art = LoadArtFile(devices_.art, name);
     if (!art) return art.failure();
     ShowAnsiText(art.value());
     return Ok();

@@ -2,7 +2,9 @@
 // implementation (ncursesw, SDL2 audio, the system clocks, POSIX files), a
 // web one and a headless one for tests (scripted keys, a virtual clock,
 // recorded notes, files in memory). Times are seconds on the clock's own
-// monotonic scale.
+// monotonic scale. Any device may end the run by throwing (a caller gone,
+// Ctrl-C from a byte stream): the console holds no state that such an end
+// would leave half made, and lets it pass.
 #pragma once
 
 #include <cstdint>
@@ -130,7 +132,7 @@ struct Devices {
     SoundSink& sound;
     RandomSource& random;
     // The art files; the save file goes through the game's own storage.
-    Storage& files;
+    Storage& art;
 };
 
 }  // namespace zyran

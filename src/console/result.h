@@ -25,6 +25,16 @@ struct Failure {
     long holder = 0;
 };
 
+// A failure that says `report`, of `kind`, with the system's own `reason`
+// where there is one.
+inline Failure Failed(std::string report, Failure::Kind kind = Failure::Kind::Other, std::string reason = {}) {
+    Failure failure;
+    failure.kind = kind;
+    failure.report = std::move(report);
+    failure.reason = std::move(reason);
+    return failure;
+}
+
 template <class T>
 class [[nodiscard]] Result {
 public:

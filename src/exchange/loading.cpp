@@ -23,7 +23,7 @@ Next LoadGame(Game& game) {
     Console& con = game.console;
     if (Status read = ReadSaveFile(game.saves, game.state); !read) {
         if (!read.missing()) {
-            game.loadFailure = read.failure().report;
+            game.loadFailure = read.failure();
             return Next{AfterLoading};
         }
         // A file just written that cannot be found again would send us

@@ -81,7 +81,7 @@ Next AfterLoading(Game& game) {
     con.PrintText("   Sessions So Far:");
     con.PrintNumber(game.state.sessionCount, true);
     PressAnyKey(con);
-    if (!game.loadFailure.empty()) throw FatalError(game.loadFailure);
+    if (game.loadFailure) throw FatalError(game.loadFailure->report);
     return Next{WelcomeScreen};
 }
 

@@ -3,6 +3,7 @@
 // one loop runs them, so no call chain grows however long the player plays.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -35,7 +36,7 @@ struct Game {
     Storage& saves;
     // The report when the save file could not be read at start-up (not a
     // missing file): the title screen is shown, then the program stops.
-    std::string loadFailure;
+    std::optional<Failure> loadFailure;
     // The save was read (or made) at start-up, and the game has not been
     // won or lost since: only then may a run that is broken off (a door's
     // caller gone) save, so it never writes over a game.

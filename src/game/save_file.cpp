@@ -41,63 +41,60 @@ class ItemReader {
 public:
     explicit ItemReader(std::string_view text) : text_(text) {}
 
-    // Each returns false and sets `error` on failure.
-    bool Text(int item, std::string& value) {
-        if (!Start(item)) return false;
+    // Each reads item number `item` into `value`.
+    Status Text(int item, std::string& value) {
+        if (Status started = Start(item); !started) return started;
         if (text_[pos_] == '"') {
             size_t close = ++pos_;
             while (close < text_.size() && text_[close] != '"' && !LineEnd(text_[close])) ++close;
             if (close >= text_.size() || text_[close] != '"')
-                return Fail(item, "the " + std::string(kSavedItems[item].name) + " has no closing quote");
-            if (close - pos_ > kMaxItem) return Fail(item, "the " + std::string(kSavedItems[item].name) + " is too long");
+                return Wrong(item, "the " + std::string(kSavedItems[item].name) + " has no closing quote");
+            if (close - pos_ > kMaxItem) return Wrong(item, "the " + std::string(kSavedItems[item].name) + " is too long");
             value.assign(text_.substr(pos_, close - pos_));
             pos_ = close + 1;
             while (pos_ < text_.size() && text_[pos_] != ',' && !LineEnd(text_[pos_])) ++pos_;
             if (pos_ < text_.size()) ++pos_;
-            return true;
+            return Ok();
         }
         size_t end = pos_;
         while (end < text_.size() && text_[end] != ',' && !LineEnd(text_[end])) ++end;
-        if (end - pos_ > kMaxItem) return Fail(item, "the " + std::string(kSavedItems[item].name) + " is too long");
+        if (end - pos_ > kMaxItem) return Wrong(item, "the " + std::string(kSavedItems[item].name) + " is too long");
         size_t last = end;
         while (last > pos_ && text_[last - 1] == ' ') --last;
         value.assign(text_.substr(pos_, last - pos_));
         pos_ = end < text_.size() ? end + 1 : end;
-        return true;
+        return Ok();
     }
 
-    bool Number(int item, float& value) {
-        if (!Start(item)) return false;
+    Status Number(int item, float& value) {
+        if (Status started = Start(item); !started) return started;
         size_t end = pos_;
         while (end < text_.size() && text_[end] != ' ' && text_[end] != ',' && !LineEnd(text_[end])) ++end;
         std::string_view span = text_.substr(pos_, end - pos_);
         if (!IsDecimal(span))
-            return Fail(item, "the " + std::string(kSavedItems[item].name) + " is not a number: \"" +
+            return Wrong(item, "the " + std::string(kSavedItems[item].name) + " is not a number: \"" +
                                   Printable(span.substr(0, 40)) + "\"");
         std::string token(span);
         double parsed = std::strtod(token.c_str(), nullptr);
         if (!(std::fabs(parsed) <= FLT_MAX))
-            return Fail(item, "the " + std::string(kSavedItems[item].name) + " is too large: " + token);
+            return Wrong(item, "the " + std::string(kSavedItems[item].name) + " is too large: " + token);
         value = static_cast<float>(parsed);
         pos_ = end;
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
-        return true;
+        return Ok();
     }
-
-    const std::string& error() const { return error_; }
 
 private:
-    bool Start(int item) {
+    Status Start(int item) {
         while (pos_ < text_.size() && (text_[pos_] == ' ' || LineEnd(text_[pos_]))) ++pos_;
-        if (pos_ < text_.size()) return true;
-        error_ = Report("unexpected end of file after " + std::to_string(item) + (item == 1 ? " item" : " items"));
-        return false;
+        if (pos_ < text_.size()) return Ok();
+        return Failed(Report("unexpected end of file after " + std::to_string(item) + (item == 1 ? " item" : " items")));
     }
 
-    bool Fail(int item, const std::string& what) {
-        error_ = Report("line " + std::to_string(item + 1) + ": " + what);
-        return false;
+    // What is wrong with item number `item`.
+    static Failure Wrong(int item, const std::string& what) {
+        return Failed(Report("line " + std::to_string(item + 1) + ": " + what));
     }
 
     // Sign, digits, an optional fraction and exponent: nothing else.
@@ -129,7 +126,6 @@ private:
 
     std::string_view text_;
     size_t pos_ = 0;
-    std::string error_;
 };
 
 }  // namespace
@@ -163,12 +159,8 @@ Status ReadSaveText(std::string_view text, GameState& state) {
     ItemReader in(text);
     int index = 0;
     for (const SavedItem& item : kSavedItems) {
-        bool ok = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
-        if (!ok) {
-            Failure failure;
-            failure.report = in.error();
-            return failure;
-        }
+        Status read = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
+        if (!read) return read;
         ++index;
     }
     return Ok();

@@ -15,8 +15,8 @@
 #include "console/devices.h"
 #include "console/random_source.h"
 #include "console/screen.h"
-#include "presenter/presenter.h"
-#include "presenter/surface.h"
+#include "io/presenter.h"
+#include "io/surface.h"
 #include "support/memory_storage.h"
 
 namespace zyran {

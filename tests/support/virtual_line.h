@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "presenter/key_reader.h"
+#include "io/key_reader.h"
 
 namespace zyran::testing {
 

@@ -1,7 +1,7 @@
 #include "frontend/curses/curses_colors.h"
 
 #include "console/colors.h"
-#include "presenter/pc_palette.h"
+#include "io/pc_palette.h"
 
 namespace zyran {
 namespace {

@@ -1,8 +1,6 @@
 #include "frontend/curses/terminal.h"
 
-#ifndef _XOPEN_SOURCE_EXTENDED
-#define _XOPEN_SOURCE_EXTENDED 1
-#endif
+// Wide characters from curses.h: _XOPEN_SOURCE_EXTENDED comes from the build.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>

@@ -9,9 +9,9 @@
 
 #include "console/devices.h"
 #include "console/screen.h"
-#include "presenter/key_reader.h"
-#include "presenter/presenter.h"
-#include "presenter/surface.h"
+#include "io/key_reader.h"
+#include "io/presenter.h"
+#include "io/surface.h"
 #include "frontend/curses/curses_colors.h"
 
 struct screen;

@@ -10,8 +10,8 @@
 #include <ctime>
 
 #include "frontend/shared/system_time.h"
-#include "presenter/ansi_surface.h"
-#include "presenter/key_decoder.h"
+#include "io/ansi_surface.h"
+#include "io/key_decoder.h"
 
 namespace zyran {
 namespace {
@@ -48,23 +48,14 @@ void SysopLog::Tell(const std::string& line) {
 
 Status EnterFolder(const std::string& folder) {
     if (folder.empty() || chdir(folder.c_str()) == 0) return Ok();
-    Failure failure;
-    failure.reason = std::strerror(errno);
-    failure.report = folder + ": " + failure.reason;
-    return failure;
+    std::string reason = std::strerror(errno);
+    return Failed(folder + ": " + reason, Failure::Kind::Other, reason);
 }
 
 Result<int> DoorSession::ChooseLine(int socket, const DropFile& caller, const std::string& dropFile) {
-    Failure failure;
     if (socket >= 0) {
-        if (fcntl(socket, F_GETFD) < 0) {
-            failure.report = "--socket " + std::to_string(socket) + ": " + std::strerror(errno);
-            return failure;
-        }
-        if (!IsSocket(socket)) {
-            failure.report = "--socket " + std::to_string(socket) + ": not a socket";
-            return failure;
-        }
+        if (fcntl(socket, F_GETFD) < 0) return Failed("--socket " + std::to_string(socket) + ": " + std::strerror(errno));
+        if (!IsSocket(socket)) return Failed("--socket " + std::to_string(socket) + ": not a socket");
         return socket;
     }
     if (caller.commType != 2) return -1;
@@ -73,9 +64,8 @@ Result<int> DoorSession::ChooseLine(int socket, const DropFile& caller, const st
     // ENiGMA writes comm type 2 and no socket for a door on standard input
     // and output.
     if (ReachesCaller(STDIN_FILENO) && ReachesCaller(STDOUT_FILENO)) return -1;
-    failure.report = dropFile + ": line 2: the socket handle is no open socket, and standard input and output "
-                                "reach no caller";
-    return failure;
+    return Failed(dropFile + ": line 2: the socket handle is no open socket, and standard input and output reach no "
+                             "caller");
 }
 
 // A socket speaks telnet.

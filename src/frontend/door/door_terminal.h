@@ -10,10 +10,10 @@
 
 #include "console/devices.h"
 #include "frontend/door/door_line.h"
-#include "presenter/ansi_surface.h"
-#include "presenter/key_decoder.h"
-#include "presenter/key_reader.h"
-#include "presenter/presenter.h"
+#include "io/ansi_surface.h"
+#include "io/key_decoder.h"
+#include "io/key_reader.h"
+#include "io/presenter.h"
 
 namespace zyran {
 

@@ -42,7 +42,7 @@ public:
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc::result_out_of_range)
             return text[0] == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
-        if (error != std::errc() || end == text.data()) return Fail(n, std::string(what) + " is not a number");
+        if (error != std::errc() || end == text.data()) return Wrong(n, std::string(what) + " is not a number");
         return value;
     }
 
@@ -53,16 +53,13 @@ public:
         return value ? std::clamp(value.value(), low, high) : otherwise;
     }
 
-    Failure Fail(size_t n, const std::string& what) const {
-        Failure failure;
-        failure.report = std::string(name_) + ": line " + std::to_string(n) + ": " + what;
-        return failure;
+    // What is wrong with line n.
+    Failure Wrong(size_t n, const std::string& what) const {
+        return Failed(std::string(name_) + ": line " + std::to_string(n) + ": " + what);
     }
     Failure Short(const char* format, size_t wanted) const {
-        Failure failure;
-        failure.report = std::string(name_) + ": ends at line " + std::to_string(lines_.size()) + "; a " + format +
-                         " has at least " + std::to_string(wanted) + " lines";
-        return failure;
+        return Failed(std::string(name_) + ": ends at line " + std::to_string(lines_.size()) + "; a " + format +
+                      " has at least " + std::to_string(wanted) + " lines");
     }
 
 private:
@@ -87,7 +84,7 @@ Result<DropFile> Door32(const Lines& in) {
     caller.format = DropFile::Format::Door32;
     auto comm = in.Number(1, "the comm type");
     if (!comm) return comm.failure();
-    if (comm.value() < 0 || comm.value() > 2) return in.Fail(1, "the comm type is not 0, 1 or 2");
+    if (comm.value() < 0 || comm.value() > 2) return in.Wrong(1, "the comm type is not 0, 1 or 2");
     caller.commType = static_cast<int>(comm.value());
     // A handle that is no descriptor (ENiGMA writes -1 for a door on
     // standard input and output) is left for the door to judge.
@@ -114,7 +111,7 @@ Result<DropFile> DoorSys(const Lines& in) {
     DropFile caller;
     caller.format = DropFile::Format::DoorSys;
     std::string port = Lower(in.Text(1));
-    if (port.rfind("com", 0) != 0) return in.Fail(1, "the port is not COMn:");
+    if (port.rfind("com", 0) != 0) return in.Wrong(1, "the port is not COMn:");
     caller.commType = port.rfind("com0", 0) == 0 ? 0 : 1;
     caller.node = static_cast<int>(in.NumberOr(4, 0, kMaxNode, caller.node));
     caller.realName = std::string(in.Text(10));
@@ -151,15 +148,8 @@ Result<DropFile> DorInfo(const Lines& in) {
 
 Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
     std::string label(name.empty() ? "the drop file" : name);
-    Failure failure;
-    if (bytes.empty()) {
-        failure.report = label + ": empty";
-        return failure;
-    }
-    if (bytes.size() > kMaxDropFileBytes) {
-        failure.report = label + ": too long for a drop file";
-        return failure;
-    }
+    if (bytes.empty()) return Failed(label + ": empty");
+    if (bytes.size() > kMaxDropFileBytes) return Failed(label + ": too long for a drop file");
     std::vector<std::string_view> lines;
     size_t start = 0;
     int lineNumber = 1;
@@ -168,11 +158,7 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
             auto c = static_cast<unsigned char>(bytes[i]);
             // Text in any 8-bit code page; a NUL says a binary file, which
             // is no drop file. Other control bytes are taken out of names.
-            if (c == 0) {
-                failure.report = label + ": line " + std::to_string(lineNumber) + ": not text (a byte " +
-                                 std::to_string(c) + ")";
-                return failure;
-            }
+            if (c == 0) return Failed(label + ": line " + std::to_string(lineNumber) + ": not text (a byte 0)");
             if (c != '\n') continue;
         }
         std::string_view line = bytes.substr(start, i - start);
@@ -199,18 +185,14 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
     } else if (in.size() >= 12 && in.size() <= 13 && Lower(in.Text(5)).find("baud") != std::string::npos) {
         caller = DorInfo(in);
     } else {
-        failure.report = label + ": not a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF";
-        return failure;
+        return Failed(label + ": not a DOOR32.SYS, DOOR.SYS or DORINFO1.DEF");
     }
     if (!caller) return caller;
     DropFile& found = caller.value();
     found.realName = Printable(found.realName);
     found.alias = Printable(found.alias);
     if (found.alias.empty()) found.alias = found.realName;
-    if (found.alias.empty()) {
-        failure.report = label + ": no user name";
-        return failure;
-    }
+    if (found.alias.empty()) return Failed(label + ": no user name");
     return caller;
 }
 

@@ -19,11 +19,10 @@
 namespace zyran {
 namespace {
 
-Failure Fail(std::string act, int error = errno) {
-    Failure failure;
-    failure.reason = std::strerror(error);
-    failure.report = act.empty() ? failure.reason : act + ": " + failure.reason;
-    return failure;
+// What `act` met, in the system's words.
+Failure SystemFailure(std::string act, int error = errno) {
+    std::string reason = std::strerror(error);
+    return Failed(act.empty() ? reason : act + ": " + reason, Failure::Kind::Other, reason);
 }
 
 // A name is one file of the folder: nothing that climbs out of it.
@@ -32,11 +31,7 @@ bool PlainName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-Failure NotPlain() {
-    Failure failure;
-    failure.report = "not a plain file name";
-    return failure;
-}
+Failure NotPlain() { return Failed("not a plain file name"); }
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -75,24 +70,20 @@ Result<std::string> PosixStorage::Read(std::string_view name, size_t limit) {
     std::string path = folder_ + "/" + std::string(name);
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        Failure failure = Fail("");
+        Failure failure = SystemFailure("");
         if (errno == ENOENT) failure.kind = Failure::Kind::Missing;
         return failure;
     }
-    if (!S_ISREG(info.st_mode)) {
-        Failure failure;
-        failure.report = "not a file";
-        return failure;
-    }
+    if (!S_ISREG(info.st_mode)) return Failed("not a file");
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail("cannot be opened");
+    if (fd < 0) return SystemFailure("cannot be opened");
     std::string bytes;
     char buffer[65536];
     while (bytes.size() < limit) {
         ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            Failure failure = Fail("cannot be read");
+            Failure failure = SystemFailure("cannot be read");
             close(fd);
             return failure;
         }
@@ -107,12 +98,12 @@ Status PosixStorage::Replace(std::string_view name, std::string_view bytes) {
     if (!PlainName(name)) return NotPlain();
     std::string path = PathOf(name);
     if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return Fail("cannot be saved");
+        return SystemFailure("cannot be saved");
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
-    if (fd < 0) return Fail("cannot be saved");
+    if (fd < 0) return SystemFailure("cannot be saved");
     auto fail = [&](const char* what) {
-        Failure failure = Fail(std::string("cannot be saved: ") + what);
+        Failure failure = SystemFailure(std::string("cannot be saved: ") + what);
         if (fd >= 0) close(fd);
         unlink(temp.c_str());
         return failure;
@@ -152,7 +143,7 @@ Status PosixStorage::Remove(std::string_view name) {
     // made at the same target.
     std::string path = PathOf(name);
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return Ok();
-    return Fail("cannot be deleted");
+    return SystemFailure("cannot be deleted");
 }
 
 std::string PosixStorage::Where() const {
@@ -169,7 +160,7 @@ Result<bool> PosixStorage::MakeFolder(std::string_view name) {
     if (mkdir(path.c_str(), 0777) == 0) return true;
     struct stat info {};
     if (errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
-    return Fail("cannot be made");
+    return SystemFailure("cannot be made");
 }
 
 void PosixStorage::RemoveEmptyFolder(std::string_view name) {
@@ -181,7 +172,7 @@ void PosixStorage::RemoveEmptyFolder(std::string_view name) {
 Status PosixStorage::Rename(std::string_view from, std::string_view to) {
     if (!PlainName(from) || !PlainName(to)) return NotPlain();
     if (rename((folder_ + "/" + std::string(from)).c_str(), (folder_ + "/" + std::string(to)).c_str()) != 0)
-        return Fail("cannot be renamed");
+        return SystemFailure("cannot be renamed");
     return Ok();
 }
 
@@ -189,18 +180,18 @@ Status PosixStorage::Append(std::string_view name, std::string_view line) {
     if (!PlainName(name)) return NotPlain();
     int fd = open((folder_ + "/" + std::string(name)).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                   0640);
-    if (fd < 0) return Fail("cannot be opened");
+    if (fd < 0) return SystemFailure("cannot be opened");
     // One write with O_APPEND: lines of two nodes never interleave.
     ssize_t n = write(fd, line.data(), line.size());
     int error = errno;
     close(fd);
-    if (n != static_cast<ssize_t>(line.size())) return Fail("cannot be written", n < 0 ? error : ENOSPC);
+    if (n != static_cast<ssize_t>(line.size())) return SystemFailure("cannot be written", n < 0 ? error : ENOSPC);
     return Ok();
 }
 
 Result<std::string> PosixStorage::FindName(std::string_view name) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder_.c_str()));
-    if (!dir) return Fail("the folder cannot be read");
+    if (!dir) return SystemFailure("the folder cannot be read");
     std::string wanted(name), found;
     while (dirent* entry = readdir(dir.get())) {
         if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
@@ -208,10 +199,7 @@ Result<std::string> PosixStorage::FindName(std::string_view name) {
         if (found.empty() || wanted == entry->d_name) found = entry->d_name;
     }
     if (!found.empty()) return found;
-    Failure failure;
-    failure.kind = Failure::Kind::Missing;
-    failure.report = "not found";
-    return failure;
+    return Failed("not found", Failure::Kind::Missing);
 }
 
 namespace {
@@ -245,14 +233,14 @@ Status PosixStorage::Hold(std::string_view name) {
     if (holdFd_ >= 0) return Ok();
     // The folder itself is held, so nothing is left behind in it.
     int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail("the folder cannot be opened");
+    if (fd < 0) return SystemFailure("the folder cannot be opened");
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         // A file system without locks: play as if alone.
         if (errno != EWOULDBLOCK) {
             close(fd);
             return Ok();
         }
-        Failure failure = Fail("in use");
+        Failure failure = SystemFailure("in use");
         failure.kind = Failure::Kind::Held;
         struct stat info {};
         if (fstat(fd, &info) == 0) failure.holder = LockHolder(info);

@@ -12,11 +12,10 @@ constexpr int kRate = 44100;
 constexpr int kBufferSamples = 512;
 // Time for the last buffers to reach the speaker before the device closes.
 constexpr double kDrainSeconds = 0.25;
-
-}  // namespace
-
 // A device that has played nothing yet is kept this long for the first tune.
 constexpr double kUnusedSeconds = 10;
+
+}  // namespace
 
 SdlSound::SdlSound(Clock& clock) : clock_(clock), synth_(kRate) {
     // The game handles its own signals.

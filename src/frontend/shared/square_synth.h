@@ -19,7 +19,6 @@ public:
 
     explicit SquareSynth(int sampleRate) : rate_(sampleRate) {}
 
-    int sampleRate() const { return rate_; }
     // The next sample Render() produces.
     int64_t position() const { return position_; }
     // True when no tone is waiting or sounding.

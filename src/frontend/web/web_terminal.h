@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/devices.h"
-#include "presenter/ansi_surface.h"
-#include "presenter/key_reader.h"
-#include "presenter/presenter.h"
+#include "io/ansi_surface.h"
+#include "io/key_reader.h"
+#include "io/presenter.h"
 
 namespace zyran {
 

@@ -1,11 +1,11 @@
-#include "presenter/ansi_surface.h"
+#include "io/ansi_surface.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/colors.h"
-#include "presenter/presenter.h"
+#include "io/presenter.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 

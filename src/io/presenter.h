@@ -10,7 +10,7 @@
 
 #include "console/devices.h"
 #include "console/screen.h"
-#include "presenter/surface.h"
+#include "io/surface.h"
 
 namespace zyran {
 
@@ -30,8 +30,6 @@ public:
     void Refresh();
     // The surface is smaller than 80x25: a notice stands instead of the game.
     bool TooSmall() const { return tooSmall_; }
-    int OriginRow() const { return originRow_; }
-    int OriginCol() const { return originCol_; }
 
 private:
     void Place();

@@ -1,4 +1,4 @@
-#include "presenter/pc_palette.h"
+#include "io/pc_palette.h"
 
 namespace zyran {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/devices.h"
-#include "presenter/key_decoder.h"
+#include "io/key_decoder.h"
 
 namespace zyran {
 

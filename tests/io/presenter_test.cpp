@@ -1,4 +1,4 @@
-#include "presenter/presenter.h"
+#include "io/presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presenter/key_reader.h"
+#include "io/key_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presenter/key_decoder.h"
+#include "io/key_decoder.h"
 
 #include <gtest/gtest.h>
 

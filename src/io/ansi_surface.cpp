@@ -1,10 +1,10 @@
-#include "presenter/ansi_surface.h"
+#include "io/ansi_surface.h"
 
 #include <cstdio>
 
 #include "console/cp437.h"
 #include "console/colors.h"
-#include "presenter/pc_palette.h"
+#include "io/pc_palette.h"
 
 namespace zyran {
 

@@ -1,9 +1,9 @@
-#include "presenter/presenter.h"
+#include "io/presenter.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "presenter/blink.h"
+#include "io/blink.h"
 
 namespace zyran {
 

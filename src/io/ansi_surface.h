@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "presenter/surface.h"
+#include "io/surface.h"
 
 namespace zyran {
 
