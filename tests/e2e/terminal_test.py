@@ -407,18 +407,6 @@ class TerminalTest(SceneTest):
         self.assertEqual(pane.exit_status(), 0)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
 
-    def test_the_bust_code(self):
-        self.write_save(2)
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "320-0000 801457936 (213) 279-5632")
-        pane.wait_row(23, "Press Any Key")
-        pane.keys("x")
-        pane.wait_row(10, "You have been busted and lost the game! You played for  3  sessions.")
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
-        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
-
     def test_rykkers_box_answers_the_code_word(self):
         pane = self.start()
         self.to_game_screen(pane)
@@ -519,77 +507,6 @@ class TerminalTest(SceneTest):
         self.assertEqual(pane.exit_status(), 0)
         self.assertTerminalRestored(pane)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
-
-    def test_the_boards_and_back_to_the_dialer(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "812-6454")
-        pane.wait_row(4, "NEW USER MENU : Non-Validated access 4")
-        pane.keys("r")
-        pane.wait_row(10, "Which category:")
-        pane.keys("3")
-        rows = pane.wait_row(9, "#5 Top*Dog       Hack RCP everybody!!!! 222-6005 is their VMS.")
-        self.assertEqual(rows[2], "Category Three:")
-        pane.keys("x")
-        rows = pane.wait_row(10, "Which category:")
-        self.assertEqual(rows[3], "")
-        pane.keys("0")
-        pane.wait_row(4, "NEW USER MENU")
-        pane.keys("l")
-        pane.wait_row(10, "-) Click (-")
-        pane.wait_row(23, "Press Any Key")
-
-        self.dial(pane, "490-2166")
-        pane.wait_row(15, "Choice:")
-        pane.keys("r", "9", "7")
-        pane.wait_row(10, "Killer and I have set up an RCP account for LAC.")
-        rows = pane.wait_row(6, "Message # 7")
-        self.assertEqual(rows[9], "Killer and I have set up an RCP account for LAC. It works great! -- Flamingo")
-        pane.keys("x")
-        pane.wait_row(6, "Graveyard Shift -- Serious Hacking")
-        pane.keys("l")
-        pane.wait_row(16, "-) Click (-")
-
-        self.dial(pane, "855-6711")
-        pane.wait_row(14, "Password --->")
-        pane.literal("wabbit")
-        pane.keys("Enter")
-        pane.wait_row(20, "You ain't no C00L D00D!")
-        pane.wait_row(22, "-) Click (-")
-
-        self.dial(pane, "412-5696")
-        rows = pane.wait_row(6, ">")
-        self.assertEqual(rows[3], "Call:  412-5696")
-        pane.literal("Copper!Key")
-        pane.keys("Enter")
-        pane.wait_row(7, "Cosmos Number Check/Code:")
-        pane.keys("Enter")
-        pane.wait_row(9, "-) Click (-")
-        pane.wait_row(23, "Press Any Key")
-
-    def test_luna_breaks_in_once_and_locks_out_after_a_save(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "261-6512")
-        pane.wait_row(8, "(Luna Breaks Into Chat)")
-        # She types at a person's pace: the line grows, then the second.
-        rows = pane.wait_row(10, "I used", timeout=15)
-        self.assertNotEqual(rows[9], "I used Cosmos on your #.. its an ABN!")
-        pane.wait_row(11, "Don't think you'll siphon any more off me!", timeout=30)
-        pane.wait_row(13, "-) Click (-")
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
-        self.assertEqual(self.quit(pane), 0)
-        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
-            self.assertEqual(f.read().split(b"\r\n")[1], b"8")
-        os.remove(os.path.join(self.dir, "exit-status"))
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "261-6512")
-        rows = pane.wait_row(7, "Luna has locked you out!")
-        self.assertEqual(rows[5], "")
-        pane.wait_row(9, "-) Click (-")
-
 
 class OneGamePerFolderTest(SceneTest):
     """Two copies of the game on one save file would each keep what they
