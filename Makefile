@@ -89,6 +89,7 @@ fuzz:
 
 bench: build
 	@python3 bench/measure_terminal.py $(BUILD)/zyran47
+	@echo "the same, muted:" && python3 bench/measure_terminal.py $(BUILD)/zyran47 --mute
 	@python3 bench/measure_sound.py $(BUILD)/zyran47
 	@python3 bench/measure_start.py $(BUILD)/zyran47
 	@python3 bench/measure_door.py $(BUILD)/zyran47 "tests/data/art/cl!-al05.ans"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """From exec to the first question on a pty, with sound and with --mute,
-side by side in one run (15 runs each, interleaved): the first screen must
-not wait for the sound device.
+side by side in one run (15 runs each, interleaved) with the floor: a
+one-line ncursesw program that shows the same question. The first screen
+must not wait for the sound device, nor load the sound libraries.
 
 Usage: measure_start.py ZYRAN47 [--runs N]
 """
@@ -13,9 +14,33 @@ import select
 import shutil
 import statistics
 import struct
+import subprocess
 import tempfile
 import termios
 import time
+
+
+FLOOR_SOURCE = r"""
+#include <curses.h>
+int main(void) {
+    initscr();
+    mvaddstr(9, 9, "Do you want ANSI graphics?");
+    refresh();
+    getch();
+    endwin();
+    return 0;
+}
+"""
+
+
+def build_floor(folder):
+    """The one-line ncursesw program, built here with the system's compiler."""
+    source = os.path.join(folder, "floor.c")
+    with open(source, "w") as f:
+        f.write(FLOOR_SOURCE)
+    binary = os.path.join(folder, "floor")
+    subprocess.run(["cc", "-O2", source, "-o", binary, "-lncursesw"], check=True)
+    return binary
 
 
 def first_question(binary, args):
@@ -51,15 +76,22 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
-    sound, mute = [], []
-    for _ in range(args.runs):
-        sound.append(first_question(binary, []))
-        mute.append(first_question(binary, ["--mute"]))
-    print("exec to the first question, %d runs each: with sound median %.1f ms (%.1f-%.1f), "
-          "--mute median %.1f ms (%.1f-%.1f); goal: sound within 1.25 x mute + 2 ms = %.1f ms: %s"
-          % (args.runs, statistics.median(sound), min(sound), max(sound), statistics.median(mute), min(mute),
-             max(mute), 1.25 * statistics.median(mute) + 2,
-             "met" if statistics.median(sound) <= 1.25 * statistics.median(mute) + 2 else "NOT met"))
+    scratch = tempfile.mkdtemp(prefix="zyran-floor-")
+    try:
+        floor_binary = build_floor(scratch)
+        sound, mute, floor = [], [], []
+        for _ in range(args.runs):
+            sound.append(first_question(binary, []))
+            mute.append(first_question(binary, ["--mute"]))
+            floor.append(first_question(floor_binary, []))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    goal = 1.5 * statistics.median(floor)
+    for name, runs in (("with sound", sound), ("--mute", mute), ("one-line ncursesw program", floor)):
+        print("exec to the first question, %s: median %.1f ms (%.1f-%.1f) over %d runs"
+              % (name, statistics.median(runs), min(runs), max(runs), args.runs))
+    print("goal: with sound and muted at most 1.5 x the ncursesw program = %.1f ms: %s" % (
+        goal, "met" if max(statistics.median(sound), statistics.median(mute)) <= goal else "NOT met"))
 
 
 if __name__ == "__main__":

@@ -63,6 +63,7 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--term", default="xterm-256color")
+    parser.add_argument("--mute", action="store_true", help="play with --mute")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     workdir = tempfile.mkdtemp(prefix="zyran-bench-")
@@ -71,7 +72,7 @@ def main():
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         os.chdir(workdir)
         env = dict(os.environ, TERM=args.term, SDL_AUDIODRIVER=os.environ.get("BENCH_AUDIODRIVER", "dummy"))
-        os.execve(binary, [binary], env)
+        os.execve(binary, [binary] + (["--mute"] if args.mute else []), env)
     try:
         read_until_quiet(fd, quiet=1.0)
         # Through the start-up: no ANSI art, the last-play row, no instructions.

@@ -339,6 +339,25 @@ class TerminalTest(SceneTest):
             os.remove(os.path.join(self.dir, "exit-status"))
 
 
+    def test_without_a_real_sound_device_no_thread_runs_and_mute_loads_no_sdl(self):
+        # SDL's dummy driver wakes 90 times a second to play nothing: the
+        # game plays through its silent sink instead, as with no device.
+        for env in ({"SDL_AUDIODRIVER": "dummy"}, {"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "hw:99"}):
+            pane = self.start(env=env, width=120)
+            self.to_game_screen(pane)
+            pid = pane.game_pid()
+            self.assertEqual(os.listdir("/proc/%d/task" % pid), [str(pid)], env)
+            pane.keys("x")
+            pane.wait_row(4, "Call:")
+            self.assertEqual(self.quit(pane), 0)
+            self.assertEqual([r for r in pane.text() if r.strip()], ["zyran47: no sound device: playing silently"])
+            pane.close()
+            os.remove(os.path.join(self.dir, "exit-status"))
+        pane = self.start(args="--mute")
+        self.to_game_screen(pane)
+        with open("/proc/%d/maps" % pane.game_pid()) as f:
+            self.assertNotIn("libSDL2", f.read())
+
     def test_sigterm_restores_the_terminal(self):
         pane = self.start()
         self.to_game_screen(pane)

@@ -1,6 +1,8 @@
 #include "frontend/shared/sdl_sound.h"
 
-#include <SDL.h>
+#include <cstring>
+
+#include "frontend/shared/sdl_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,21 +20,27 @@ constexpr double kUnusedSeconds = 10;
 }  // namespace
 
 SdlSound::SdlSound(Clock& clock) : clock_(clock), synth_(kRate) {
-    // The game handles its own signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     opener_ = std::thread([this] { OpenAtLaunch(); });
 }
 
-// The device stays open for the first tune: a failed open falls back to the
-// dummy driver, which keeps the same path running silently.
+// SDL2 is loaded here, off the first screen's way. The device stays open
+// for the first tune. Without a real device (none opens, or SDL has only
+// its dummy driver, whose thread wakes 90 times a second to play nothing)
+// the game plays silently, with no thread at all.
 void SdlSound::OpenAtLaunch() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        if (Open()) {
-            usable_ = true;
-        } else {
-            SDL_AudioQuit();
-            usable_ = SDL_AudioInit("dummy") == 0 && Open();
-            dummy_ = true;
+    sdl_ = LoadSdl();
+    if (sdl_) {
+        // The game handles its own signals.
+        sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            inited_ = true;
+            const char* driver = sdl_->GetCurrentAudioDriver();
+            usable_ = driver && std::strcmp(driver, "dummy") != 0 && Open();
+            // A driver keeps threads of its own (ALSA's watches for devices).
+            if (!usable_) {
+                sdl_->QuitSubSystem(SDL_INIT_AUDIO);
+                inited_ = false;
+            }
         }
     }
     launched_ = true;
@@ -46,13 +54,13 @@ void SdlSound::Opened() {
 
 bool SdlSound::Silent() {
     Opened();
-    return !usable_ || dummy_;
+    return !usable_;
 }
 
 SdlSound::~SdlSound() {
     Opened();
     Close();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (inited_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSound::Open() {
@@ -63,14 +71,14 @@ bool SdlSound::Open() {
     want.samples = kBufferSamples;
     want.callback = &SdlSound::Callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ == 0) return false;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->PauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlSound::Close() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0) sdl_->CloseAudioDevice(device_);
     device_ = 0;
 }
 
@@ -79,7 +87,7 @@ void SdlSound::Play(const Tone& tone) {
     if (!usable_) return;
     if (device_ == 0 && !Open()) return;
     double now = clock_.Now();
-    SDL_LockAudioDevice(device_);
+    sdl_->LockAudioDevice(device_);
     if (synth_.Idle()) {
         anchorTime_ = now;
         anchorSample_ = synth_.position() + kBufferSamples;
@@ -91,7 +99,7 @@ void SdlSound::Play(const Tone& tone) {
         start = synth_.position();
     }
     synth_.Add(SampleTone{start, static_cast<int64_t>(std::llround(tone.duration * kRate)), tone.frequency});
-    SDL_UnlockAudioDevice(device_);
+    sdl_->UnlockAudioDevice(device_);
     lastToneEnd_ = std::max(lastToneEnd_, tone.start + tone.duration);
 }
 
@@ -106,9 +114,9 @@ double SdlSound::Rest(double now) {
     if (device_ == 0) return kForever;
     double quietAt = lastToneEnd_ == 0 ? openedAt_ + kUnusedSeconds : lastToneEnd_ + kDrainSeconds;
     if (now < quietAt) return quietAt;
-    SDL_LockAudioDevice(device_);
+    sdl_->LockAudioDevice(device_);
     bool idle = synth_.Idle();
-    SDL_UnlockAudioDevice(device_);
+    sdl_->UnlockAudioDevice(device_);
     if (!idle) return now + kDrainSeconds;
     Close();
     return kForever;

@@ -1,7 +1,8 @@
 // The terminal's speaker: SDL2 audio playing the square-wave synthesis.
-// Without a sound device the game plays silently. The device is opened on
-// a thread of its own at launch (finding the sound system takes SDL a
-// tenth of a second on some machines), which the first tone waits for.
+// Without SDL2 or a real sound device the game plays silently. SDL2 is
+// loaded and the device opened on a thread of its own at launch (finding
+// the sound system takes SDL a tenth of a second on some machines), which
+// the first tone waits for.
 #pragma once
 
 #include <atomic>
@@ -43,10 +44,10 @@ private:
     double anchorTime_ = 0;
     int64_t anchorSample_ = 0;
     double lastToneEnd_ = 0;
-    // False when there is no sound at all, not even SDL's dummy driver.
+    const struct SdlLibrary* sdl_ = nullptr;
+    bool inited_ = false;
+    // A real sound device could be had.
     bool usable_ = false;
-    // Only SDL's dummy driver could be had.
-    bool dummy_ = false;
     double openedAt_ = 0;
     std::atomic<bool> launched_{false};
     std::thread opener_;
