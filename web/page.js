@@ -15,20 +15,30 @@
   });
   term.open(document.getElementById("screen"));
   const keysBar = document.getElementById("keys");
+  const saves = document.getElementById("saves");
 
   // The 80x25 screen as large as the window takes it, in whole pixels so
-  // the glyphs stay crisp; chosen again whenever the window changes.
-  function fitToWindow() {
-    let width = window.innerWidth, height = window.innerHeight;
+  // the glyphs stay crisp, and clear of the save controls; chosen again
+  // whenever the window changes. The window is the document's own client
+  // box: on a phone innerWidth grows with whatever overflows it, and each
+  // fit would then make the next one larger.
+  function fitToWindow(clearOfSaves = false) {
+    const view = document.documentElement;
+    let width = view.clientWidth, height = view.clientHeight;
+    // Below the save controls, when they would stand over the screen.
+    const top = clearOfSaves ? Math.ceil(saves.getBoundingClientRect().bottom) + 4 : 0;
+    document.body.style.paddingTop = top ? `${top}px` : "";
+    document.body.style.boxSizing = "border-box";
+    height -= top;
     if (keysBar.classList.contains("shown")) {
       const keys = keysBar.getBoundingClientRect();
       if (getComputedStyle(document.body).flexDirection === "row") width -= keys.width + 8;
       else height -= keys.height + 8;
     }
+    const box = () => term.element.querySelector(".xterm-screen") || term.element;
     const fits = (size) => {
       term.options.fontSize = size;
-      const box = term.element.querySelector(".xterm-screen") || term.element;
-      return box.offsetWidth <= width && box.offsetHeight <= height;
+      return box().offsetWidth <= width && box().offsetHeight <= height;
     };
     let low = 6, high = 96;
     while (low < high) {
@@ -37,14 +47,17 @@
       else high = mid - 1;
     }
     term.options.fontSize = low;
+    const a = box().getBoundingClientRect(), b = saves.getBoundingClientRect();
+    if (!clearOfSaves && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) fitToWindow(true);
   }
   // A touch screen gets the keys it lacks below the screen.
   if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) {
     keysBar.classList.add("shown");
     document.body.classList.add("touch");
+    keysBar.appendChild(saves);
   }
   fitToWindow();
-  window.addEventListener("resize", fitToWindow);
+  window.addEventListener("resize", () => fitToWindow());
   // The canvas renderer draws the block and line glyphs of the art itself,
   // whole cells without gaps, whatever the font. Art comes only after the
   // first question, so the renderer is fetched once that is on screen,
@@ -56,7 +69,11 @@
     const script = document.createElement("script");
     script.src = "addon-canvas.js";
     script.onload = () => {
-      if (window.CanvasAddon) term.loadAddon(new window.CanvasAddon.CanvasAddon());
+      if (!window.CanvasAddon) return;
+      term.loadAddon(new window.CanvasAddon.CanvasAddon());
+      // Its cells are whole device pixels: the fit is made again for them.
+      fitToWindow();
+      document.body.dataset.renderer = "canvas";
     };
     document.head.appendChild(script);
   }
@@ -140,17 +157,20 @@
   // long as the tab; without the Web Locks API (a page not served from a
   // secure origin) the tabs ask each other over a BroadcastChannel.
   const kInOtherTab = "ZYRAN-47 is open in another tab of this browser. Close that tab, then reload this page to play here.";
+  // Once the game has ended the tab holds nothing: another may play.
+  let letGoOfTheGame = () => {};
   function holdTheGame(play) {
     if (navigator.locks) {
       navigator.locks.request("zyran47-game", { ifAvailable: true }, (lock) => {
         if (!lock) return showFailure(kInOtherTab);
         play();
-        return new Promise(() => {});
+        return new Promise((resolve) => { letGoOfTheGame = resolve; });
       });
       return;
     }
     if (!window.BroadcastChannel) return play();
     const channel = new BroadcastChannel("zyran47-game");
+    letGoOfTheGame = () => channel.close();
     let answered = false;
     channel.onmessage = (event) => {
       if (event.data === "playing") answered = true;
@@ -286,6 +306,12 @@
       if (report) showFailure(report + "\nThe game has stopped. Reload the page to start again.");
       else status.textContent = (brokenOff ? "The game was broken off with Ctrl-C, without saving. "
                                            : "The game has ended. ") + "Reload the page to start again.";
+      // A save that cannot be read stays this tab's to put aside; a game
+      // that ended lets another tab play, and this one loads no save over it.
+      if (!report) {
+        document.getElementById("load-save").disabled = true;
+        letGoOfTheGame();
+      }
       status.dataset.ended = "yes";
     },
   };

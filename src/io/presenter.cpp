@@ -1,5 +1,6 @@
 #include "io/presenter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -26,14 +27,24 @@ void Presenter::ShowTooSmall(SurfaceSize size) {
     char notice[96];
     std::snprintf(notice, sizeof notice, "ZYRAN-47 needs a terminal of 80x25; this one is %dx%d.", size.cols,
                   size.rows);
+    // Wrapped at the blanks to the width there is (a word longer than it
+    // is cut), as far down as there are rows.
+    int width = std::min(size.cols, kScreenCols);
     int row = 0;
-    for (std::string_view line : {std::string_view(notice), std::string_view("Please make the window larger.")}) {
-        if (row >= size.rows) break;
-        Cell cells[kScreenCols];
-        int n = 0;
-        for (char c : line)
-            if (n < size.cols && n < kScreenCols) cells[n++] = Cell{static_cast<uint8_t>(c), 7, 0};
-        surface_.DrawRun(row++, 0, std::span<const Cell>(cells, static_cast<size_t>(n)));
+    for (std::string_view text : {std::string_view(notice), std::string_view("Please make the window larger.")}) {
+        while (!text.empty() && row < size.rows && width > 0) {
+            std::string_view line = text.substr(0, static_cast<size_t>(width));
+            if (line.size() < text.size()) {
+                size_t blank = line.rfind(' ');
+                if (blank != std::string_view::npos && blank > 0) line = line.substr(0, blank);
+            }
+            Cell cells[kScreenCols];
+            int n = 0;
+            for (char c : line) cells[n++] = Cell{static_cast<uint8_t>(c), 7, 0};
+            surface_.DrawRun(row++, 0, std::span<const Cell>(cells, static_cast<size_t>(n)));
+            text.remove_prefix(line.size());
+            while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        }
     }
     surface_.PlaceCursor(0, 0, false);
     cursorVisible_ = false;

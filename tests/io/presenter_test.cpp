@@ -172,12 +172,23 @@ TEST_F(PresenterTest, ATooSmallSurfaceShowsANoticeAndNoGameUntilItGrows) {
     ASSERT_EQ(surface.runs.size(), 2u);
     EXPECT_EQ(surface.runs[0].text, "ZYRAN-47 needs a terminal of 80x25; this one is 80x24.");
     EXPECT_EQ(surface.runs[1].text, "Please make the window larger.");
-    // A narrow one gets the notice cut to its width.
+    // A narrow one gets the notice wrapped to its width, as far as it has
+    // rows.
     surface.Forget();
-    surface.size = {25, 20};
+    surface.size = {10, 20};
     presenter.Invalidate();
     presenter.Present(screen);
-    EXPECT_EQ(surface.runs[0].text, "ZYRAN-47 needs a ter");
+    std::vector<std::string> lines;
+    for (const auto& run : surface.runs) lines.push_back(run.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"ZYRAN-47 needs a", "terminal of 80x25;", "this one is 20x10.",
+                                               "Please make the", "window larger."}));
+    surface.Forget();
+    surface.size = {2, 9};
+    presenter.Invalidate();
+    presenter.Present(screen);
+    ASSERT_EQ(surface.runs.size(), 2u);
+    EXPECT_EQ(surface.runs[0].text, "ZYRAN-47");
+    EXPECT_EQ(surface.runs[1].text, "needs a");
     surface.Forget();
     Write(2, 1, "B");
     presenter.Present(screen);

@@ -174,6 +174,11 @@ await step("QUIT saves, and a reload finds the save", async () => {
   await key("x");
   await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
   assert.match(await page.$eval("#status", (e) => e.textContent), /The game has ended\. Reload the page/);
+  // The ended game holds nothing: a second tab plays at once.
+  const second = await browser.newPage();
+  await second.goto(site.url);
+  await waitRow(second, 10, "Do you want ANSI graphics?");
+  await second.close();
   await page.reload();
   await waitRow(page, 10, "Do you want ANSI graphics?");
   await key("n");
@@ -378,6 +383,66 @@ await step("the screen fills a large window, and a phone gets keys to tap", asyn
   await waitRow(phone, 4, "Command Summary:");
   await phone.screenshot({ path: path.join(artefacts, "phone.png") });
   await phone.close();
+});
+
+// The screen and the save controls inside the window, the controls clear
+// of the screen, and the screen as large as the limiting side allows.
+async function layout(tab) {
+  return tab.evaluate(() => {
+    const view = document.documentElement;
+    const rect = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
+    const screen = rect(document.querySelector("#screen .xterm-screen"));
+    const saves = rect(document.getElementById("saves"));
+    return { width: view.clientWidth, height: view.clientHeight, screen, saves,
+             font: window.zyranTerm.options.fontSize };
+  });
+}
+
+function checkLayout(seen, what) {
+  const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= seen.width + 0.5 && r.bottom <= seen.height + 0.5;
+  assert.ok(inside(seen.screen), `${what}: the screen leaves the window: ${JSON.stringify(seen)}`);
+  assert.ok(inside(seen.saves), `${what}: the save controls leave the window: ${JSON.stringify(seen)}`);
+  const { screen: a, saves: b } = seen;
+  assert.ok(!(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom),
+            `${what}: the save controls stand over the screen: ${JSON.stringify(seen)}`);
+  const fill = Math.max((a.right - a.left) / seen.width, (a.bottom - a.top) / seen.height);
+  assert.ok(fill >= 0.9, `${what}: the screen fills ${fill.toFixed(3)} of the limiting side`);
+}
+
+await step("upright and sideways on a phone, and on a large screen: the screen and its controls fit", async () => {
+  // Phones as they are: three device pixels to a CSS pixel.
+  const sizes = [
+    { width: 390, height: 844, isMobile: true, hasTouch: true, isLandscape: false, deviceScaleFactor: 3 },
+    { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 3 },
+    { width: 1920, height: 1080 },
+  ];
+  const fresh = [];
+  for (const viewport of sizes) {
+    const tab = await browser.newPage();
+    await tab.emulate({ viewport, userAgent: await browser.userAgent() });
+    await tab.goto(site.url);
+    await waitRow(tab, 10, "Do you want ANSI graphics?");
+    // As drawn by the canvas renderer, which comes after the first question.
+    await tab.waitForFunction(() => document.body.dataset.renderer === "canvas");
+    const seen = await layout(tab);
+    checkLayout(seen, `${viewport.width}x${viewport.height}`);
+    fresh.push(seen.font);
+    await tab.close();
+  }
+  // A rotation and three resizes on one phone end as a fresh load there.
+  const tab = await browser.newPage();
+  await tab.emulate({ viewport: sizes[0], userAgent: await browser.userAgent() });
+  await tab.goto(site.url);
+  await waitRow(tab, 10, "Do you want ANSI graphics?");
+  await tab.waitForFunction(() => document.body.dataset.renderer === "canvas");
+  for (const viewport of [sizes[1], { ...sizes[1], height: 360 }, { ...sizes[1], width: 800 }, sizes[0]]) {
+    await tab.setViewport(viewport);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  const after = await layout(tab);
+  checkLayout(after, "after a rotation and resizes");
+  assert.equal(after.font, fresh[0]);
+  await tab.close();
 });
 
 await step("no errors on the page, and no request that failed", async () => {
