@@ -93,13 +93,35 @@
     if (wake) wake();
   }
   term.onData(typed);
+  // A focused text field makes Chromium blink its caret twice a second,
+  // each blink a whole frame, even with the caret transparent. So xterm.js's
+  // hidden field is read-only while no key comes: no caret, no blink. A
+  // key, a paste or a composition makes it editable before the browser
+  // acts on it (the listener runs first, on the way down), so typing, IME
+  // and paste go on as before. Not on a touch screen: a read-only field
+  // would close its on-screen keyboard.
+  const field = term.textarea;
+  const touch = document.body.classList.contains("touch");
+  let quietTimer = 0;
+  function editable() {
+    field.readOnly = false;
+    clearTimeout(quietTimer);
+    if (!touch) quietTimer = setTimeout(() => { field.readOnly = true; }, 2000);
+  }
+  for (const type of ["keydown", "compositionstart", "paste", "beforeinput", "pointerdown"])
+    document.addEventListener(type, editable, true);
+  editable();
   // The touch keys send what a keyboard's keys send; the last one opens
   // the on-screen keyboard.
   for (const button of keysBar.querySelectorAll("button")) {
     button.addEventListener("click", (event) => {
       event.preventDefault();
-      if (button.dataset.keyboard) term.focus();
-      else typed(button.dataset.send);
+      if (button.dataset.keyboard) {
+        editable();
+        term.focus();
+      } else {
+        typed(button.dataset.send);
+      }
     });
   }
 

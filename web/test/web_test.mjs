@@ -163,6 +163,26 @@ await step("HELP typed and F1", async () => {
   await waitRow(page, 23, "Press Any Key");
 });
 
+// The hidden field that takes the keys rests read-only (no caret to blink
+// and repaint); a key or a paste after that rest is taken as ever.
+await step("after a rest the field has no caret, and a key and a paste still come through", async () => {
+  await key("x");
+  await waitRow(page, 4, "Call:");
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  assert.equal(await page.$eval(".xterm-helper-textarea", (e) => e.readOnly), true);
+  await type("h");
+  await page.evaluate(() => {
+    const paste = new ClipboardEvent("paste", { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+    paste.clipboardData.setData("text/plain", "elp");
+    document.querySelector(".xterm-helper-textarea").dispatchEvent(paste);
+  });
+  await waitRow(page, 4, "Call:  help");
+  await key("Enter");
+  await waitRow(page, 4, "Command Summary:");
+  await key("x");
+  await waitRow(page, 23, "Press Any Key");
+});
+
 await step("QUIT saves, and a reload finds the save", async () => {
   await key("x");
   await waitRow(page, 4, "Call:");
