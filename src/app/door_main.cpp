@@ -70,7 +70,7 @@ int RunDoor(const DoorOptions& options) {
         session.Notice("ZYRAN-47 is not set up on this board yet; the sysop has been told.");
         return 2;
     }
-    if (Status held = session.HoldFolder(key); !held) {
+    if (Status held = session.HoldFolder(key, kSaveFileName); !held) {
         if (held.failure().kind == Failure::Kind::Held) {
             sysop.Tell("already playing on another node (process " + std::to_string(held.failure().holder) + ")");
             session.Notice("You are already playing ZYRAN-47 on another node.");

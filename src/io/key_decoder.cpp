@@ -21,6 +21,10 @@ void KeyDecoder::Swallowed(std::deque<Key>& keys) { Ended(keys, Other()); }
 
 void KeyDecoder::Ended(std::deque<Key>& keys, Key key) {
     keys.push_back(key);
+    Reset();
+}
+
+void KeyDecoder::Reset() {
     state_ = State::Ground;
     length_ = 0;
     paramLength_ = 0;
@@ -121,8 +125,7 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
                 bool report = byte == 'R' && params.find(';') != std::string_view::npos;
                 if (onAnswer_ && (attributes || report)) {
                     std::string answer(params);
-                    Ended(keys, Other());
-                    keys.pop_back();
+                    Reset();
                     onAnswer_(static_cast<char>(byte), answer);
                     return;
                 }
@@ -172,11 +175,7 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
 void KeyDecoder::Flush(std::deque<Key>& keys) {
     if (state_ == State::Ground) return;
     // A character cut short, or a NUL with no scan code after it: nothing.
-    if (state_ == State::Utf8 || state_ == State::ScanCode) {
-        state_ = State::Ground;
-        length_ = 0;
-        return;
-    }
+    if (state_ == State::Utf8 || state_ == State::ScanCode) return Reset();
     Swallowed(keys);
 }
 

@@ -56,6 +56,8 @@ private:
     void Swallowed(std::deque<Key>& keys);
     // The sequence ends as `key`.
     void Ended(std::deque<Key>& keys, Key key);
+    // Back to plain bytes, with no key.
+    void Reset();
     // A CSI sequence ended by `final`: a key the game knows, or nothing.
     Key CsiKey(uint8_t final) const;
 

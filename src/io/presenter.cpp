@@ -79,18 +79,20 @@ constexpr int kWorthErasingAll = kScreenCols;
 
 }  // namespace
 
-// The cell as it is to be shown now: blinking text shown or hidden, unless
-// the surface blinks it itself.
-Cell Presenter::Look(const Screen& screen, int row, int col) {
-    Cell look = screen.At(row, col);
-    if (look.fg >= 16) {
-        hasBlink_ = true;
-        if (!surface_.BlinksItself()) {
-            look.fg &= 15;
-            if (!blinkShown_) look.ch = ' ';
+// Blinking text shown or hidden, unless the surface blinks it itself.
+void Presenter::Look(const Screen& screen, Image& looks) {
+    for (int row = 1; row <= kScreenRows; ++row)
+        for (int col = 1; col <= kScreenCols; ++col) {
+            Cell look = screen.At(row, col);
+            if (look.fg >= 16) {
+                hasBlink_ = true;
+                if (!surface_.BlinksItself()) {
+                    look.fg &= 15;
+                    if (!blinkShown_) look.ch = ' ';
+                }
+            }
+            looks[(row - 1) * kScreenCols + (col - 1)] = look;
         }
-    }
-    return look;
 }
 
 bool Presenter::Shown(const Cell& look, const Cell& was) const {
@@ -100,7 +102,7 @@ bool Presenter::Shown(const Cell& look, const Cell& was) const {
 // Where the surface erases with the background: first the whole screen,
 // when more blanks of one background are to be drawn than erasing would
 // make to draw again; then each row's tail of blanks on one background.
-void Presenter::Erase(const Screen& screen, std::array<int, kScreenRows>& tails) {
+void Presenter::Erase(const Image& looks, std::array<int, kScreenRows>& tails) {
     tails.fill(kScreenCols);
     SurfaceSize size = surface_.Size();
     if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return;
@@ -110,38 +112,37 @@ void Presenter::Erase(const Screen& screen, std::array<int, kScreenRows>& tails)
     int shownBlank[256] = {};
     Cell blanks[256];
     int shown = 0;
-    for (int row = 1; row <= kScreenRows; ++row)
-        for (int col = 1; col <= kScreenCols; ++col) {
-            Cell look = Look(screen, row, col);
-            bool right = Shown(look, shown_[(row - 1) * kScreenCols + (col - 1)]);
-            shown += right;
-            if (!Blank(look)) continue;
-            if (!right && spared[look.bg] == 0) blanks[look.bg] = look;
-            ++(right ? shownBlank : spared)[look.bg];
-        }
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const Cell& look = looks[i];
+        bool right = Shown(look, shown_[i]);
+        shown += right;
+        if (!Blank(look)) continue;
+        if (!right && spared[look.bg] == 0) blanks[look.bg] = look;
+        ++(right ? shownBlank : spared)[look.bg];
+    }
     int best = 0;
     auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
     for (int bg = 1; bg < 256; ++bg)
         if (net(bg) > net(best)) best = bg;
     if (net(best) >= kWorthErasingAll) {
         surface_.EraseAll(blanks[best]);
-        for (Cell& cell : shown_) cell = blanks[best];
+        shown_.fill(blanks[best]);
     }
-    for (int row = 1; row <= kScreenRows; ++row) {
-        Cell last = Look(screen, row, kScreenCols);
+    for (int row = 0; row < kScreenRows; ++row) {
+        const Cell* cells = &looks[static_cast<size_t>(row) * kScreenCols];
+        const Cell& last = cells[kScreenCols - 1];
         if (!Blank(last)) continue;
-        int from = kScreenCols + 1, toDraw = 0;
-        for (int col = kScreenCols; col >= 1; --col) {
-            Cell look = Look(screen, row, col);
-            if (!Blank(look) || look.bg != last.bg) break;
-            if (!Shown(look, shown_[(row - 1) * kScreenCols + (col - 1)])) {
+        int from = kScreenCols, toDraw = 0;
+        for (int col = kScreenCols - 1; col >= 0; --col) {
+            if (!Blank(cells[col]) || cells[col].bg != last.bg) break;
+            if (!Shown(cells[col], shown_[row * kScreenCols + col])) {
                 from = col;
                 ++toDraw;
             }
         }
         if (toDraw < kWorthErasingRow) continue;
-        for (int col = from; col <= kScreenCols; ++col) shown_[(row - 1) * kScreenCols + (col - 1)] = Look(screen, row, col);
-        tails[row - 1] = from - 1;
+        std::copy(cells + from, cells + kScreenCols, shown_.begin() + row * kScreenCols + from);
+        tails[row] = from;
     }
 }
 
@@ -150,8 +151,10 @@ void Presenter::Draw(const Screen& screen) {
     hasBlink_ = false;
     bool selfBlink = surface_.BlinksItself();
     bool saveBytes = surface_.SavesBytes();
+    Image looks;
+    Look(screen, looks);
     std::array<int, kScreenRows> tails{};
-    Erase(screen, tails);
+    Erase(looks, tails);
     for (int row = 1; row <= kScreenRows; ++row) {
         Cell run[kScreenCols];
         int runStart = 0, runLength = 0;
@@ -170,7 +173,7 @@ void Presenter::Draw(const Screen& screen) {
             drew = true;
         };
         for (int col = 1; col <= tails[row - 1]; ++col) {
-            Cell look = Look(screen, row, col);
+            const Cell& look = looks[(row - 1) * kScreenCols + (col - 1)];
             Cell& was = shown_[(row - 1) * kScreenCols + (col - 1)];
             bool same = Shown(look, was);
             if (same) {

@@ -35,19 +35,21 @@ private:
     void Place();
     bool CursorMoved(const Screen& screen) const;
     void ShowTooSmall(SurfaceSize size);
+    using Image = std::array<Cell, kScreenRows * kScreenCols>;
     // Draws the cells that differ from what is shown, as runs.
     void Draw(const Screen& screen);
-    Cell Look(const Screen& screen, int row, int col);
+    // The screen as it is to be shown now.
+    void Look(const Screen& screen, Image& looks);
     // `look` needs no drawing where `was` is shown.
     bool Shown(const Cell& look, const Cell& was) const;
     // Erases the whole surface where that is worth it, and finds the rows
     // whose tails are: `tails` gets, for each row, the 0-based column its
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
-    void Erase(const Screen& screen, std::array<int, kScreenRows>& tails);
+    void Erase(const Image& looks, std::array<int, kScreenRows>& tails);
 
     Surface& surface_;
     Clock& clock_;
-    std::array<Cell, kScreenRows * kScreenCols> shown_{};
+    Image shown_{};
     const Screen* last_ = nullptr;
     uint64_t shownVersion_ = 0;
     bool invalid_ = true;

@@ -80,7 +80,7 @@ DoorSession::~DoorSession() {
     if (made_) players_.RemoveEmptyFolder(key_);
 }
 
-Status DoorSession::HoldFolder(const std::string& key) {
+Status DoorSession::HoldFolder(const std::string& key, std::string_view saveName) {
     PosixStorage here(".");
     if (Result<bool> made = here.MakeFolder("players"); !made) {
         Failure failure = made.failure();
@@ -96,7 +96,7 @@ Status DoorSession::HoldFolder(const std::string& key) {
     key_ = key;
     made_ = made.value();
     saves_ = std::make_unique<PosixStorage>("players/" + key);
-    if (Status held = saves_->Hold("ZYRAN47.DAT"); !held) {
+    if (Status held = saves_->Hold(saveName); !held) {
         // Another node's folder: not ours to take away.
         made_ = false;
         return held;
@@ -113,20 +113,19 @@ Probed DoorSession::Probe(bool utf8) {
     Probed found;
     if (!line_.Write("\x1b[c\x1b[s\x1b[255;255H\x1b[6n\x1b[u")) return found;
     KeyQueue keys(utf8, /*scanCodes=*/true);
-    bool size = false;
     keys.OnAnswer([&](char final, std::string_view params) {
         std::string text(params);
         int rows = 0, cols = 0;
-        if (final == 'R' && !size && std::sscanf(text.c_str(), "%d;%d", &rows, &cols) == 2 && rows > 0 && cols > 0) {
+        if (final == 'R' && !found.rows && std::sscanf(text.c_str(), "%d;%d", &rows, &cols) == 2 && rows > 0 &&
+            cols > 0) {
             found.rows = rows;
             found.cols = cols;
-            size = true;
         } else if (final == 'c') {
             found.cterm = text.rfind("=67;84;101;114;109", 0) == 0;
         }
     });
     double deadline = MonotonicSeconds() + kProbeSeconds;
-    while (!size) {
+    while (!found.rows) {
         double left = deadline - MonotonicSeconds();
         std::string bytes;
         if (left <= 0 || line_.Read(left, bytes) != DoorLine::Got::Bytes) break;

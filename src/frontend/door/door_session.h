@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/devices.h"
 #include "console/result.h"
@@ -67,9 +68,9 @@ public:
     DoorLine& line() { return line_; }
 
     // The caller's folder players/`key` of the current folder, made if
-    // missing and held for the run: Held when the caller plays on another
-    // node. The caller's saves are then in `saves()`.
-    Status HoldFolder(const std::string& key);
+    // missing and held for the run as the save `saveName` is: Held when the
+    // caller plays on another node. The caller's saves are then in `saves()`.
+    Status HoldFolder(const std::string& key, std::string_view saveName);
     Storage& saves() { return *saves_; }
     // Puts the save aside as `to`, in the caller's folder.
     Status PutAside(const std::string& from, const std::string& to) { return saves_->Rename(from, to); }
