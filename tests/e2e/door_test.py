@@ -679,9 +679,14 @@ class DoorTest(unittest.TestCase):
         with open("/proc/%d/status" % caller.pid) as f:
             peak = int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
         self.assertLess(peak, 24 * 1024)
+        # A key for a Press Any Key the flood may have left, then a whole
+        # line's worth of Backspace (the line takes 255 characters) for the
+        # rest of it at Call:, then QUIT.
         caller.send(b"x")
         caller.pump(0.5)
-        caller.send(b"\x08" * 80 + b"QUIT\r")
+        caller.send(b"\x08" * 255)
+        caller.pump(0.5)
+        caller.send(b"QUIT\r")
         caller.wait_row(4, "Thanks for playing!")
         caller.send(b"x")
         self.assertEqual(caller.exit_status(), 0)
