@@ -59,19 +59,15 @@ void Console::RunDueRefill() {
 std::optional<Key> Console::Await(double deadline, bool forKey) {
     for (;;) {
         RunDueRefill();
-        if (forKey && !typeahead_.empty()) {
-            Key key = typeahead_.front();
-            typeahead_.pop_front();
-            return key;
-        }
         devices_.display.Present(screen_);
         double now = devices_.clock.Now();
         if (!forKey && now >= deadline) return std::nullopt;
         devices_.sound.Flush(now);
         double until = std::min({deadline, devices_.display.NextRedraw(), devices_.sound.Rest(now)});
         if (auto due = RefillDue()) until = std::min(until, *due);
-        auto key = devices_.keys.WaitKey(until);
-        if (key && typeahead_.size() < kMaxTypeahead) typeahead_.push_back(*key);
+        // Keys typed while the game sleeps wait in the key source's queue.
+        if (!forKey) devices_.keys.WaitInput(until);
+        else if (auto key = devices_.keys.WaitKey(until)) return key;
     }
 }
 
@@ -158,7 +154,6 @@ void Console::SetFunctionKey(int number, std::string_view text) {
 void Console::HideKeyLine() { functionKeys_.Hide(screen_); }
 
 void Console::DiscardTypedKeys() {
-    typeahead_.clear();
     lineEditor_.Discard();
     devices_.keys.DiscardPending();
 }

@@ -103,10 +103,6 @@ private:
     std::function<void()> refill_;
     bool inRefill_ = false;
     int steps_ = 0;
-    // Keys that came while the game slept; past a few hundred the rest of a
-    // flood is dropped.
-    static constexpr size_t kMaxTypeahead = 256;
-    std::deque<Key> typeahead_;
     FunctionKeys functionKeys_;
     LineEditor lineEditor_;
 };

@@ -66,6 +66,9 @@ class KeySource {
 public:
     virtual ~KeySource() = default;
     virtual std::optional<Key> WaitKey(double deadline) = 0;
+    // Sleeps the same way while the game wants no key: what is typed
+    // meanwhile stays queued for WaitKey. May return before `deadline`.
+    virtual void WaitInput(double deadline) = 0;
     // Optional: forgets keys already typed and not yet handed over.
     virtual void DiscardPending() {}
 };

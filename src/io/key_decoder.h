@@ -101,6 +101,11 @@ public:
     void OnAnswer(KeyDecoder::AnswerHandler handler) { decoder_.OnAnswer(std::move(handler)); }
     bool Pending() const { return decoder_.Pending(); }
     bool Empty() const { return keys_.empty(); }
+    bool HasBreak() const {
+        for (const Key& key : keys_)
+            if (key.kind == Key::Kind::Break) return true;
+        return false;
+    }
     std::optional<Key> Next() {
         if (keys_.empty()) return std::nullopt;
         Key key = keys_.front();

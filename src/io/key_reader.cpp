@@ -4,6 +4,24 @@
 
 namespace zyran {
 
+void KeyReader::WaitInput(double deadline) {
+    for (;;) {
+        if (keys_.HasBreak()) throw RunBrokenOff();
+        double now = clock_.Now();
+        if (now >= deadline) return;
+        double until = keys_.Pending() ? std::min(deadline, now + KeyQueue::kSequenceGap) : deadline;
+        std::string bytes;
+        ByteSource::Got got = source_.ReadBefore(until, bytes);
+        for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
+        switch (got) {
+            case ByteSource::Got::Bytes: break;
+            case ByteSource::Got::Nothing: keys_.Flush(); break;
+            case ByteSource::Got::Interrupted: return;
+            case ByteSource::Got::Blind: keys_.Discard(); return;
+        }
+    }
+}
+
 std::optional<Key> KeyReader::WaitKey(double deadline) {
     for (;;) {
         if (auto key = keys_.Next()) {

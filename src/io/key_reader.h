@@ -34,8 +34,9 @@ public:
     KeyReader(ByteSource& source, Clock& clock, bool utf8, bool scanCodes = false)
         : source_(source), clock_(clock), keys_(utf8, scanCodes) {}
 
-    // Throws RunBrokenOff for Ctrl-C.
+    // Throws RunBrokenOff for Ctrl-C, which WaitInput does not queue.
     std::optional<Key> WaitKey(double deadline) override;
+    void WaitInput(double deadline) override;
     void DiscardPending() override { keys_.Discard(); }
 
     // Keys known before the reading began (typed while a door asked its

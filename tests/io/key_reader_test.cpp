@@ -57,5 +57,26 @@ TEST(KeyReader, CtrlCBreaksTheRunOffAndABlindScreenDropsWhatWasTyped) {
     EXPECT_EQ(after.WaitKey(kForever), Key::Char('d'));
 }
 
+// While the game sleeps, what is typed waits in the one queue for the
+// next key wait; only Ctrl-C acts at once.
+TEST(KeyReader, KeysTypedInASleepWaitForTheNextKeyWaitButCtrlCActsAtOnce) {
+    VirtualLine line;
+    line.Arrive(0.5, "ab");
+    line.Arrive(1.5, "c");
+    KeyReader reader(line, line, false);
+    reader.WaitInput(2.0);
+    EXPECT_DOUBLE_EQ(line.Now(), 2.0);
+    EXPECT_EQ(reader.WaitKey(2.0), Key::Char('a'));
+    EXPECT_EQ(reader.WaitKey(2.0), Key::Char('b'));
+    EXPECT_EQ(reader.WaitKey(2.0), Key::Char('c'));
+    EXPECT_EQ(reader.WaitKey(2.0), std::nullopt);
+
+    VirtualLine broken;
+    broken.Arrive(0.5, "x\x03");
+    KeyReader asleep(broken, broken, false);
+    EXPECT_THROW(asleep.WaitInput(10.0), RunBrokenOff);
+    EXPECT_LT(broken.Now(), 1.0);
+}
+
 }  // namespace
 }  // namespace zyran

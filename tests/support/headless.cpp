@@ -84,11 +84,39 @@ LocalTime Headless::WallTimeNow() const {
     return t;
 }
 
+// The script's keys until its next pause are typed at once; the pause
+// lets the clock run, to the deadline at most.
+void Headless::WaitInput(double deadline) {
+    if (onKeyWait_) onKeyWait_();
+    while (!script_.empty()) {
+        if (auto* key = std::get_if<Key>(&script_.front())) {
+            typed_.push_back(*key);
+            script_.pop_front();
+            continue;
+        }
+        auto& pause = std::get<Pause>(script_.front());
+        if (now_ + pause.seconds > deadline) {
+            pause.seconds -= deadline - now_;
+            now_ = deadline;
+            return;
+        }
+        now_ += pause.seconds;
+        script_.pop_front();
+    }
+    if (std::isinf(deadline)) throw ScriptEnded();
+    now_ = std::max(now_, deadline);
+}
+
 std::optional<Key> Headless::WaitKey(double deadline) {
     if (onKeyWait_) onKeyWait_();
     if (recordStack_) {
         volatile char marker = 0;
         stack_.push_back(reinterpret_cast<uintptr_t>(&marker));
+    }
+    if (!typed_.empty()) {
+        Key key = typed_.front();
+        typed_.pop_front();
+        return key;
     }
     while (!script_.empty()) {
         if (auto* key = std::get_if<Key>(&script_.front())) {

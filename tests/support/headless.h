@@ -55,13 +55,15 @@ public:
     // Where the stack stood at each key wait (for tests of the entry loop).
     const std::vector<uintptr_t>& keyWaitStack() const { return stack_; }
     void RecordStack(bool on) { recordStack_ = on; }
-    // Runs whenever the game waits for a key: the test acts as the world
-    // outside the game (puts the disk back, say) at that moment.
+    // Runs whenever the game waits, for a key or asleep: the test acts as
+    // the world outside the game (puts the disk back, say) at that moment.
     void OnKeyWait(std::function<void()> action) { onKeyWait_ = std::move(action); }
 
     double Now() override { return now_; }
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
+    void WaitInput(double deadline) override;
+    void DiscardPending() override { typed_.clear(); }
     // What the presenter drew: tests read what a player would have seen.
     const Screen& presented() const { return surface_.image; }
 
@@ -97,6 +99,8 @@ private:
     };
 
     std::deque<Item> script_;
+    // Keys the script typed while the game slept.
+    std::deque<Key> typed_;
     testing::MemoryStorage noFiles_;
     ImageSurface surface_;
     Presenter presenter_{surface_, *this};

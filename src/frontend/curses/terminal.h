@@ -78,6 +78,7 @@ private:
     struct Keys : KeySource {
         explicit Keys(Terminal& terminal) : terminal(terminal) {}
         std::optional<Key> WaitKey(double deadline) override { return terminal.reader_->WaitKey(deadline); }
+        void WaitInput(double deadline) override { terminal.reader_->WaitInput(deadline); }
         void DiscardPending() override { terminal.DiscardPending(); }
         Terminal& terminal;
     };
