@@ -72,7 +72,7 @@ const site = await serve(root);
     const bytes = readFileSync(path.join(root, name));
     total += gzipSync(bytes, { level: 9 }).length;
   }
-  console.log(`fetched before the first question: ${fetched.join(", ")}: ${total} bytes gzipped (goal 204800)`);
+  console.log(`fetched before the first question: ${fetched.join(", ")}: ${total} bytes gzipped (goal 174080, 170 KB)`);
   for (const key of ["n", "x", "n"]) {
     await page.keyboard.press(key);
     await new Promise((resolve) => setTimeout(resolve, 500));
