@@ -70,8 +70,10 @@ web:
 	@scripts/web-art.sh build-web $(ART)
 	@echo "build-web/ is ready: python3 -m http.server -d build-web, then http://localhost:8000/"
 
-# Headless Chromium plays the page; a screenshot is left in build-web-test/.
+# The list of functions that can wait, on a small module; then headless
+# Chromium plays the page, and a screenshot is left in build-web-test/.
 web-test: web
+	@python3 web/test/wait_paths_test.py
 	@node web/test/web_test.mjs build-web tests/data/art build-web-test
 
 web-bench: web

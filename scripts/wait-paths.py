@@ -79,13 +79,6 @@ def signature(node):
     return (tuple(params), tuple(results))
 
 
-def type_signature(name):
-    # Binaryen names a function type by its shape: $i32_f64_=>_i32.
-    params, results = name[1:].split("_=>_")
-    return (() if params == "none" else tuple(params.split("_")),
-            () if results == "none" else tuple(results.split("_")))
-
-
 INVOKE_TYPES = {"i": "i32", "j": "i64", "f": "f32", "d": "f64"}
 
 
@@ -123,10 +116,13 @@ class Module:
         self.imports = {}    # name -> (field, signature)
         self.table = {}      # index -> name
         self.words = {}      # aligned data address -> 32-bit word
+        self.types = {}      # type name -> signature
         for node in tree[1:]:
             if not isinstance(node, list):
                 continue
-            if node[0] == "func":
+            if node[0] == "type" and isinstance(node[2], list) and node[2][0] == "func":
+                self.types[node[1]] = signature(node[2])
+            elif node[0] == "func":
                 self.funcs[node[1]] = node
             elif node[0] == "import" and isinstance(node[3], list) and node[3][0] == "func":
                 self.imports[node[3][1]] = (unquote(node[2]).decode(), signature(node[3]))
@@ -276,7 +272,7 @@ class Function:
                     out.add(callee)
             elif n[0] == "call_indirect":
                 kind = next(c for c in n[1:] if isinstance(c, list) and c[0] == "type")
-                sig = type_signature(kind[1])
+                sig = self.module.types[kind[1]]
                 found = self.targets(n[-1], sig)
                 out |= self.module.of_type(sig) if found is None else found
         return out

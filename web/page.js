@@ -144,7 +144,6 @@
   // run whose first tone would start before the context's time is moved
   // later whole, so no note of it is cut short.
   let offset = null;
-  const kFreshContextLead = 0.1;
   function contextTime(ctx, seconds) {
     if (offset === null) {
       // A sleeping context's stamp is stale; its clock goes on from where
@@ -152,9 +151,10 @@
       const stamp = ctx.state === "running" && ctx.getOutputTimestamp ? ctx.getOutputTimestamp() : null;
       offset = stamp && stamp.performanceTime > 0 ? stamp.contextTime - stamp.performanceTime / 1000
                                                   : ctx.currentTime - performance.now() / 1000;
-      // A context just made has a clock that has not begun: it leaps by its
-      // output buffer as it starts, which would cut into a tone at its time.
-      const earliest = ctx.currentTime + (ctx.currentTime === 0 ? kFreshContextLead : 0);
+      // A tone set for the context's time has begun by the time it starts:
+      // the clock goes on a render quantum or two first, and one just begun
+      // leaps by its whole output buffer.
+      const earliest = ctx.currentTime + (ctx.currentTime < 0.5 ? 0.1 : 0.02);
       if (seconds + offset < earliest) offset = earliest - seconds;
     }
     return seconds + offset;

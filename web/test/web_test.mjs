@@ -1,7 +1,7 @@
 // The page played in headless Chromium, as a player would: the start-up
 // to Call:, a wrong number, HELP and F1, QUIT, a reload that finds the
-// saved game, the opening tune's notes, the title art, Ctrl-C, one tab at
-// a time.
+// saved game, the opening tune's notes, the title art, Ctrl-C, the road to
+// the win, one tab at a time.
 //
 // Usage: node web_test.mjs build-web ansi-samples-folder artefact-folder
 import assert from "node:assert/strict";
@@ -307,6 +307,60 @@ await step("Ctrl-C ends the run without saving", async () => {
   await page.keyboard.up("Control");
   await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
   assert.match(await page.$eval("#status", (e) => e.textContent), /Ctrl-C, without saving/);
+});
+
+// The page waits in the dialer, at a board's prompts and messages, in the
+// chat, at every pause and under the music: a function on the way to one of
+// those waits that the build did not instrument would stop the game here.
+await step("the road to the win: the dialer, a board, the chat and the ending", async () => {
+  const somewhere = (text) => page.waitForFunction((wanted) => {
+    const buffer = window.zyranTerm.buffer.active;
+    for (let y = 0; y < 25; ++y) if (buffer.getLine(y).translateToString(true).trimEnd() === wanted) return true;
+    return false;
+  }, { timeout: 10000 }, text);
+  await page.reload();
+  await toCall(page);
+  await type("263-1100");
+  await key("Enter");
+  await waitRow(page, 6, "Enter Pirate's Cove access ID:");
+  await type("red-deck");
+  await key("Enter");
+  await waitRow(page, 10, "There are 8 messages.");
+  await key("4");
+  const message = await waitRow(page, 6, "This is Killer again.");
+  const code = message[6].split(" ")[0];
+  assert.equal(message[6], `${code} (L.A.Connection)  801457936 (Check this one out majorly!)`);
+  await key("l");
+  await waitRow(page, 23, "Press Any Key");
+  await key("x");
+  await waitRow(page, 4, "Call:");
+  await type(`320-0000 ${code}`);
+  await key("Enter");
+  await waitRow(page, 4, "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA");
+  await waitRow(page, 23, "Press Any Key");
+  await key("x");
+  await waitRow(page, 4, " /h for help.");
+  for (const attempt of ["518", "519"]) {
+    await type("/e9989");
+    await key("Enter");
+    await page.waitForFunction(() => {
+      const buffer = window.zyranTerm.buffer.active;
+      for (let y = 0; y < 25; ++y) if (buffer.getLine(y).translateToString(true).startsWith("Enter message/code:")) return true;
+      return false;
+    });
+    await type("Opus is QUILL");
+    await key("Enter");
+    await somewhere("Enter 3-digit Operator Code (will not appear):");
+    await type(attempt);
+    if (attempt === "518") await somewhere(" Incorrect.");
+  }
+  const won = await waitRow(page, 10, "You messed around with L.A. Connection successfully.", 20000);
+  assert.match(won[13], /^ {14}It took you  \d+  sessions\.$/);
+  await key("x");
+  await page.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
+  assert.match(await page.$eval("#status", (e) => e.textContent), /^The game has ended\./);
+  // The game is over: no save is left to go on with.
+  assert.equal(await page.evaluate(() => window.Module.FS.analyzePath("/save/ZYRAN47.DAT").exists), false);
 });
 
 await step("without art of the player's, the game's own title art", async () => {
