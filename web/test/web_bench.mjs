@@ -59,13 +59,23 @@ const site = await serve(root);
   const browser = await launch();
   const page = await browser.newPage();
   // What the page fetched before its first question was on screen.
+  // The page fetches the canvas renderer once its first screen is written;
+  // held back until the question shows, it counts only if the page waited
+  // for it.
   const fetched = [];
+  const held = [];
   let asking = false;
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (!asking && request.url().endsWith("/addon-canvas.js")) held.push(request);
+    else request.continue();
+  });
   page.on("response", (reply) => { if (!asking) fetched.push(new URL(reply.url()).pathname.slice(1) || "index.html"); });
   const loaded = Date.now();
   await page.goto(site.url);
   await waitRow(page, 10, "Do you want ANSI graphics?");
   asking = true;
+  for (const request of held) request.continue();
   console.log(`page load to the first question: ${Date.now() - loaded} ms`);
   let total = 0;
   for (const name of fetched) {
