@@ -6,10 +6,16 @@ The page waits in imports whose JavaScript sleeps (Asyncify.handleSleep or
 handleAsync: the key wait, fsync on the browser's storage). A function can
 be on the stack then if it calls one of them, directly or through others.
 Calls through a pointer are followed as far as the module shows where they
-go: a virtual call to the functions some vtable holds at that slot, a
-function pointer passed as a constant to the one it names; any other to
-every function of its type in the table. So the list holds every function
-that can wait, and a few more at worst.
+go: a virtual call to the functions of its type that the vtables hold at
+that slot, an invoke wrapper's constant pointer to the function it names,
+any other call to every function of its type in the table.
+
+The one guess: a pointer read from an object's vtable and one read from a
+struct that another pointer leads to look alike, and the first is assumed
+whenever some vtable holds a function of the call's type at that offset.
+The game keeps its waiting function pointers (the screens' entries) in
+values and static tables, never behind a second pointer; a path that broke
+this would stop the page's scene that plays to the win.
 
   wait-paths.py list MODULE.wasm GLUE.js OUT    the list, one name a line,
                                                 as emcc's ASYNCIFY_ONLY=@OUT
@@ -88,24 +94,42 @@ def invoke_signature(name):
     return (tuple(INVOKE_TYPES[c] for c in letters[1:]), () if letters[0] == "v" else (INVOKE_TYPES[letters[0]],))
 
 
+def definition(js, name):
+    """The text that defines a function of the glue, or None."""
+    start = js.find(f"function {name}(")
+    if start < 0:
+        found = re.search(rf"(?<![\w$.]){re.escape(name)}=", js)
+        if not found:
+            return None
+        start = found.start()
+    depth, i = 0, start
+    while i < len(js):
+        c = js[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0 and c == "}" and js.startswith("function", start):
+                return js[start:i + 1]
+        elif c == ";" and depth == 0:
+            return js[start:i]
+        i += 1
+    return js[start:]
+
+
 def sleeping_imports(glue):
-    """Import field names whose JavaScript can sleep."""
+    """Import field names whose JavaScript can sleep; one the glue does not
+    show is taken to."""
     js = open(glue, encoding="utf-8").read()
     table = re.search(r"var asmLibraryArg=\{(.*?)\};", js, re.S)
     if not table:
         sys.exit(f"{glue}: no import table (asmLibraryArg) found")
     sleeping = set()
     for field, function in re.findall(r'"([^"]+)":([\w$]+)', table.group(1)):
-        start = js.find(f"function {function}(")
-        if start < 0:
-            continue
-        depth, i = 0, js.index("{", start)
-        while True:
-            depth += {"{": 1, "}": -1}.get(js[i], 0)
-            i += 1
-            if depth == 0:
-                break
-        if "Asyncify.handle" in js[start:i]:
+        text = definition(js, function)
+        if text is None:
+            print(f"{glue}: {function} not found; taken to be one that can wait", file=sys.stderr)
+        if text is None or "Asyncify.handle" in text:
             sleeping.add(field)
     return sleeping
 
@@ -240,15 +264,21 @@ class Function:
             name = self.module.table.get(int(expr[1]))
             return {name} if name else set()
         if expr[0] == "i32.load" and isinstance(expr[-1], list):
-            at = expr[-1]
+            # A pointer read at an offset from a pointer read from an
+            # object: a virtual call, unless no vtable holds a function of
+            # its type there, when it is taken for a pointer kept in a
+            # struct.
+            at, found = expr[-1], set()
             if self.loaded(at, frozenset()):
-                return self.module.at_slot({offset_of(expr)}, sig)
-            # A slot chosen at run time: vptr + one of a few offsets.
-            if at[0] == "i32.add":
+                found = self.module.at_slot({offset_of(expr)}, sig)
+            elif at[0] == "i32.add":
+                # A slot chosen at run time: vptr + one of a few offsets.
                 for vptr, index in ((at[1], at[2]), (at[2], at[1])):
                     offsets = self.constants(index)
                     if self.loaded(vptr, frozenset()) and offsets is not None:
-                        return self.module.at_slot({offset_of(expr) + o for o in offsets}, sig)
+                        found = self.module.at_slot({offset_of(expr) + o for o in offsets}, sig)
+            if found:
+                return found
         if expr[0] in ("local.get", "local.tee") and expr[1] not in self.params and expr[1] not in seen:
             found = set()
             for value in self.sets.get(expr[1], []):

@@ -37,6 +37,7 @@ MODULE = r"""
  (export "pick_draw" (func $pick_draw))
  (export "pick_any" (func $pick_any))
  (export "reuse" (func $reuse))
+ (export "struct_pointer" (func $struct_pointer))
  (func $Waits::Run (param i32) (drop (call $wait (local.get 0))))
  (func $Waits::Draw (param i32) (call $plain (local.get 0)))
  (func $Quiet::Run (param i32) (call $plain (local.get 0)))
@@ -62,6 +63,8 @@ MODULE = r"""
   (call_indirect (type $v_i) (local.get $o)
    (i32.load (i32.add (i32.load (local.get $o))
                       (i32.shl (select (i32.const 0) (i32.const 1) (local.get $c)) (i32.const 2))))))
+ (func $struct_pointer (param $o i32)
+  (call_indirect (type $v_i) (local.get $o) (i32.load offset=8 (i32.load (local.get $o)))))
  (func $reuse (param $o i32) (local $x i32)
   (local.set $x (i32.load offset=4 (i32.load (local.get $o))))
   (call_indirect (type $v_i) (local.get $o) (local.get $x))
@@ -112,6 +115,7 @@ class WaitPathsTest(unittest.TestCase):
             ("invoke_waiting", True),  # invoke's pointer names Waits::Run
             ("call_pointer", True),    # a pointer of Run's type, whence unknown
             ("pick_any", True),        # slot 0 or 1, chosen at run time
+            ("struct_pointer", True),  # no vtable has a slot 2: a pointer in a struct
             ("Waits::Draw", False),
             ("Quiet::Run", False),     # the import that does not sleep
             ("draw_object", False),    # slot 1 holds no function that waits
