@@ -16,9 +16,10 @@ for (const name of readdirSync(root).sort()) {
   console.log(`${name}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
 }
 
-// CPU seconds of the browser and every process it started.
+// CPU seconds of the browser and every process it started, from each
+// thread's scheduler statistics (nanoseconds; the tick counts in
+// /proc/PID/stat are too coarse for a page that nearly sleeps).
 function cpuSeconds(pid) {
-  const ticks = 100;
   let total = 0;
   const children = (p) => {
     try {
@@ -28,10 +29,15 @@ function cpuSeconds(pid) {
     }
   };
   const walk = (p) => {
+    let tasks = [];
     try {
-      const fields = readFileSync(`/proc/${p}/stat`, "utf8").split(") ")[1].split(" ");
-      total += (Number(fields[11]) + Number(fields[12])) / ticks;
+      tasks = readdirSync(`/proc/${p}/task`);
     } catch { /* gone */ }
+    for (const task of tasks) {
+      try {
+        total += Number(readFileSync(`/proc/${p}/task/${task}/schedstat`, "utf8").split(" ")[0]) / 1e9;
+      } catch { /* gone */ }
+    }
     for (const child of children(p)) walk(child);
   };
   walk(pid);
@@ -47,12 +53,14 @@ async function idleCpu(browser) {
 }
 
 const site = await serve(root);
+let blank = 0;
 {
   const browser = await launch();
   const page = await browser.newPage();
   await page.goto("about:blank");
   await new Promise((resolve) => setTimeout(resolve, 2000));
-  console.log(`blank page: ${(await idleCpu(browser)).toFixed(2)}% of a core over ${seconds} s`);
+  blank = await idleCpu(browser);
+  console.log(`blank page: ${blank.toFixed(3)}% of a core over ${seconds} s`);
   await browser.close();
 }
 {
@@ -82,7 +90,8 @@ const site = await serve(root);
     const bytes = readFileSync(path.join(root, name));
     total += gzipSync(bytes, { level: 9 }).length;
   }
-  console.log(`fetched before the first question: ${fetched.join(", ")}: ${total} bytes gzipped (goal 174080, 170 KB)`);
+  console.log(`fetched before the first question: ${fetched.join(", ")}: ${total} bytes gzipped ` +
+              `(goal: at most 174080, 170 KB: ${total <= 174080 ? "met" : "NOT met"})`);
   for (const key of ["n", "x", "n"]) {
     await page.keyboard.press(key);
     await new Promise((resolve) => setTimeout(resolve, 500));
@@ -95,7 +104,8 @@ const site = await serve(root);
   const before = await page.metrics();
   const cpu = await idleCpu(browser);
   const after = await page.metrics();
-  console.log(`game waiting at Call:: ${cpu.toFixed(2)}% of a core over ${seconds} s; the page's own ` +
+  console.log(`game waiting at Call:: ${cpu.toFixed(3)}% of a core over ${seconds} s, ${(cpu / blank).toFixed(2)}x the ` +
+              `blank page (goal: at most 1.25x: ${cpu <= 1.25 * blank ? "met" : "NOT met"}); the page's own ` +
               `script ran ${((after.ScriptDuration - before.ScriptDuration) * 1000).toFixed(1)} ms and its ` +
               `main thread ${((after.TaskDuration - before.TaskDuration) * 1000).toFixed(1)} ms`);
   await browser.close();
