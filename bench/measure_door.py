@@ -73,9 +73,9 @@ def main():
             os.write(fd, bytes([ch]))
             sizes.append(len(read_until_quiet(fd, quiet=0.3)))
         print("bytes for one typed character at Call:: max %d, each %s" % (max(sizes), sizes))
-        before = terminal.cpu_seconds(pid)
+        before, before_threads = terminal.cpu_seconds(pid), terminal.thread_seconds(pid)
         drawn = read_until_quiet(fd, quiet=args.seconds, limit=args.seconds)
-        used = terminal.cpu_seconds(pid) - before
+        used = terminal.cpu_used(pid, before, before_threads)
         print("idle at Call: on the line: %.3f%% of a core over %.0f s (%d bytes sent)"
               % (100 * used / args.seconds, args.seconds, len(drawn)))
         os.kill(pid, 15)

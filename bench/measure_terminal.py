@@ -40,21 +40,45 @@ def read_until_quiet(fd, quiet=0.4, limit=5.0, answer=None):
 
 
 def cpu_seconds(pid):
+    """The process's CPU time in clock ticks (a hundredth of a second), with
+    the threads that have ended."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     ticks = os.sysconf("SC_CLK_TCK")
     return (int(fields[11]) + int(fields[12])) / ticks
 
 
+def thread_seconds(pid):
+    """Each living thread's CPU time, to the nanosecond."""
+    times = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                times[task] = int(f.read().split()[0]) / 1e9
+        except OSError:
+            pass
+    return times
+
+
+def cpu_used(pid, before, before_threads):
+    # A game that nearly sleeps uses less than a tick in a window: the
+    # threads' own times tell it, unless one ended meanwhile and took its
+    # time with it.
+    threads = thread_seconds(pid)
+    if set(before_threads) <= set(threads):
+        return sum(threads.values()) - sum(before_threads.values())
+    return cpu_seconds(pid) - before
+
+
 def idle_cpu(pid, fd, seconds):
-    before = cpu_seconds(pid)
+    before, before_threads = cpu_seconds(pid), thread_seconds(pid)
     start = time.time()
     drawn = 0
     while time.time() - start < seconds:
         ready, _, _ = select.select([fd], [], [], 0.5)
         if ready:
             drawn += len(os.read(fd, 65536))
-    used = cpu_seconds(pid) - before
+    used = cpu_used(pid, before, before_threads)
     return 100.0 * used / (time.time() - start), drawn
 
 
