@@ -16,11 +16,13 @@ for (const name of readdirSync(root).sort()) {
   console.log(`${name}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
 }
 
-// CPU seconds of the browser and every process it started, from each
-// thread's scheduler statistics (nanoseconds; the tick counts in
-// /proc/PID/stat are too coarse for a page that nearly sleeps).
-function cpuSeconds(pid) {
-  let total = 0;
+// CPU seconds of the browser and every process it started: each thread's
+// own time from its scheduler statistics (to the nanosecond; the ticks of
+// /proc/PID/stat are too coarse for a page that nearly sleeps), and the
+// processes' ticks, which keep the time of threads that have ended.
+function cpuTimes(pid) {
+  const threads = new Map();
+  let ticks = 0;
   const children = (p) => {
     try {
       return readFileSync(`/proc/${p}/task/${p}/children`, "utf8").split(" ").filter(Boolean).map(Number);
@@ -29,27 +31,33 @@ function cpuSeconds(pid) {
     }
   };
   const walk = (p) => {
-    let tasks = [];
     try {
-      tasks = readdirSync(`/proc/${p}/task`);
+      const fields = readFileSync(`/proc/${p}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks += (Number(fields[11]) + Number(fields[12])) / 100;
+      for (const task of readdirSync(`/proc/${p}/task`)) {
+        try {
+          threads.set(`${p}/${task}`, Number(readFileSync(`/proc/${p}/task/${task}/schedstat`, "utf8").split(" ")[0]) / 1e9);
+        } catch { /* gone */ }
+      }
     } catch { /* gone */ }
-    for (const task of tasks) {
-      try {
-        total += Number(readFileSync(`/proc/${p}/task/${task}/schedstat`, "utf8").split(" ")[0]) / 1e9;
-      } catch { /* gone */ }
-    }
     for (const child of children(p)) walk(child);
   };
   walk(pid);
-  return total;
+  return { threads, ticks };
 }
 
 async function idleCpu(browser) {
   const pid = browser.process().pid;
-  const before = cpuSeconds(pid);
+  const before = cpuTimes(pid);
   const start = Date.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  return (100 * (cpuSeconds(pid) - before)) / ((Date.now() - start) / 1000);
+  const after = cpuTimes(pid);
+  const elapsed = (Date.now() - start) / 1000;
+  // A thread that ended in the window took its own time with it.
+  const sum = (times) => [...times.values()].reduce((a, b) => a + b, 0);
+  const used = [...before.threads.keys()].every((t) => after.threads.has(t))
+    ? sum(after.threads) - sum(before.threads) : after.ticks - before.ticks;
+  return (100 * used) / elapsed;
 }
 
 const site = await serve(root);
