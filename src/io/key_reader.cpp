@@ -4,16 +4,21 @@
 
 namespace zyran {
 
+ByteSource::Got KeyReader::Read(double now, double deadline) {
+    // The rest of a sequence comes at once or not at all.
+    double until = keys_.Pending() ? std::min(deadline, now + KeyQueue::kSequenceGap) : deadline;
+    std::string bytes;
+    ByteSource::Got got = source_.ReadBefore(until, bytes);
+    for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
+    return got;
+}
+
 void KeyReader::WaitInput(double deadline) {
     for (;;) {
         if (keys_.HasBreak()) throw RunBrokenOff();
         double now = clock_.Now();
         if (now >= deadline) return;
-        double until = keys_.Pending() ? std::min(deadline, now + KeyQueue::kSequenceGap) : deadline;
-        std::string bytes;
-        ByteSource::Got got = source_.ReadBefore(until, bytes);
-        for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
-        switch (got) {
+        switch (Read(now, deadline)) {
             case ByteSource::Got::Bytes: break;
             case ByteSource::Got::Nothing: keys_.Flush(); break;
             case ByteSource::Got::Interrupted: return;
@@ -30,12 +35,7 @@ std::optional<Key> KeyReader::WaitKey(double deadline) {
         }
         double now = clock_.Now();
         if (now >= deadline && !keys_.Pending()) return std::nullopt;
-        // The rest of a sequence comes at once or not at all.
-        double until = keys_.Pending() ? std::min(deadline, now + KeyQueue::kSequenceGap) : deadline;
-        std::string bytes;
-        ByteSource::Got got = source_.ReadBefore(until, bytes);
-        for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
-        switch (got) {
+        switch (Read(now, deadline)) {
             case ByteSource::Got::Bytes: break;
             case ByteSource::Got::Nothing:
                 keys_.Flush();

@@ -44,6 +44,10 @@ public:
     void Typed(Key key) { keys_.Push(key); }
 
 private:
+    // What arrives before the deadline, or before a pending sequence's gap
+    // runs out, fed to the queue.
+    ByteSource::Got Read(double now, double deadline);
+
     ByteSource& source_;
     Clock& clock_;
     KeyQueue keys_;
