@@ -141,8 +141,8 @@
   // One tie for a whole run of music, taken at its first tone, so the
   // notes keep their spacing exactly; taken anew after each rest. The
   // output timestamp lags the context's clock by the output latency: a
-  // run whose first tone would start before the context's time is moved
-  // later whole, so no note of it is cut short.
+  // run whose first tone would start before the context can play it is
+  // moved later whole, so no note of it is cut short.
   let offset = null;
   function contextTime(ctx, seconds) {
     if (offset === null) {

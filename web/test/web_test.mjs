@@ -313,11 +313,15 @@ await step("Ctrl-C ends the run without saving", async () => {
 // chat, at every pause and under the music: a function on the way to one of
 // those waits that the build did not instrument would stop the game here.
 await step("the road to the win: the dialer, a board, the chat and the ending", async () => {
-  const somewhere = (text) => page.waitForFunction((wanted) => {
+  // A row that is `text`, or begins with it.
+  const somewhere = (text, begins = false) => page.waitForFunction((wanted, prefix) => {
     const buffer = window.zyranTerm.buffer.active;
-    for (let y = 0; y < 25; ++y) if (buffer.getLine(y).translateToString(true).trimEnd() === wanted) return true;
+    for (let y = 0; y < 25; ++y) {
+      const row = buffer.getLine(y).translateToString(true).trimEnd();
+      if (prefix ? row.startsWith(wanted) : row === wanted) return true;
+    }
     return false;
-  }, { timeout: 10000 }, text);
+  }, { timeout: 10000 }, text, begins);
   await page.reload();
   await toCall(page);
   await type("263-1100");
@@ -343,11 +347,7 @@ await step("the road to the win: the dialer, a board, the chat and the ending", 
   for (const attempt of ["518", "519"]) {
     await type("/e9989");
     await key("Enter");
-    await page.waitForFunction(() => {
-      const buffer = window.zyranTerm.buffer.active;
-      for (let y = 0; y < 25; ++y) if (buffer.getLine(y).translateToString(true).startsWith("Enter message/code:")) return true;
-      return false;
-    });
+    await somewhere("Enter message/code:", true);
     await type("Opus is QUILL");
     await key("Enter");
     await somewhere("Enter 3-digit Operator Code (will not appear):");
