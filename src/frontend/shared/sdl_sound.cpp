@@ -1,11 +1,10 @@
 #include "frontend/shared/sdl_sound.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frontend/shared/sdl_library.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace zyran {
 namespace {
