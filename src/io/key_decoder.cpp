@@ -15,6 +15,9 @@ constexpr int kMaxSequence = 4096;
 
 Key Other() { return Key::Special(Key::Kind::Other); }
 
+// F1, F2 or F3: `index` 0 to 2.
+Key FunctionKey(int index) { return Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + index)); }
+
 }  // namespace
 
 void KeyDecoder::Swallowed(std::deque<Key>& keys) { Ended(keys, Other()); }
@@ -34,11 +37,10 @@ Key KeyDecoder::CsiKey(uint8_t final) const {
     std::string_view params(params_, static_cast<size_t>(paramLength_));
     bool plain = params.empty() || params == "1";
     if (final == 'A' && plain) return Key::Special(Key::Kind::Up);
-    if (final >= 'P' && final <= 'R' && plain) return Key::Special(static_cast<Key::Kind>(
-        static_cast<int>(Key::Kind::F1) + (final - 'P')));
+    if (final >= 'P' && final <= 'R' && plain) return FunctionKey(final - 'P');
     // VT220 and rxvt: ESC [ 11~ .. 13~.
     if (final == '~' && params.size() == 2 && params[0] == '1' && params[1] >= '1' && params[1] <= '3')
-        return Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + (params[1] - '1')));
+        return FunctionKey(params[1] - '1');
     return Other();
 }
 
@@ -135,7 +137,7 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
             return Ground(byte, keys);
         case State::LinuxF:
             if (byte >= 'A' && byte <= 'C')
-                return Ended(keys, Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + (byte - 'A'))));
+                return Ended(keys, FunctionKey(byte - 'A'));
             if (byte >= 0x20 && byte <= 0x7E) return Swallowed(keys);
             Swallowed(keys);
             return Ground(byte, keys);
@@ -153,7 +155,7 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
         case State::Ss3:
             if (byte == 'A') return Ended(keys, Key::Special(Key::Kind::Up));
             if (byte >= 'P' && byte <= 'R')
-                return Ended(keys, Key::Special(static_cast<Key::Kind>(static_cast<int>(Key::Kind::F1) + (byte - 'P'))));
+                return Ended(keys, FunctionKey(byte - 'P'));
             if (byte >= 0x20 && byte <= 0x7E) return Swallowed(keys);
             Swallowed(keys);
             return Ground(byte, keys);
