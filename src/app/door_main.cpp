@@ -1,5 +1,7 @@
 #include "app/door_main.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -19,7 +21,6 @@
 namespace zyran {
 namespace {
 
-constexpr char kBadSaveName[] = "ZYRAN47.DAT.bad";
 constexpr char kNotKept[] = "Your game could not be kept on this board right now; the sysop has been told.";
 
 std::string Minutes(double minutes) {
@@ -70,7 +71,9 @@ int RunDoor(const DoorOptions& options) {
         session.Notice("ZYRAN-47 is not set up on this board yet; the sysop has been told.");
         return 2;
     }
-    if (Status held = session.HoldFolder(key, kSaveFileName); !held) {
+    // A caller known by name only: the folder keeps the name.
+    std::string owner = caller.userRecord > 0 ? "" : caller.alias;
+    if (Status held = session.HoldFolder(key, owner, kSaveFileName); !held) {
         if (held.failure().kind == Failure::Kind::Held) {
             sysop.Tell("already playing on another node (process " + std::to_string(held.failure().holder) + ")");
             session.Notice("You are already playing ZYRAN-47 on another node.");
@@ -79,6 +82,17 @@ int RunDoor(const DoorOptions& options) {
             session.Notice("ZYRAN-47 cannot keep your game on this board right now; the sysop has been told.");
         }
         return 1;
+    }
+
+    sysop.About(caller.node, session.key());
+    // A folder an earlier version made for this name may be another's
+    // whose short hash was the same: it is left as it is, for the sysop.
+    if (std::string earlier = EarlierPlayerKey(caller); !earlier.empty() && session.madeFolder()) {
+        struct stat info {};
+        if (stat(("players/" + earlier).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            sysop.Tell("players/" + earlier + " was made by an earlier version for this name or for another that "
+                       "shares its short hash, so this caller starts afresh in players/" + session.key() +
+                       "; if it is this caller's, move its ZYRAN47.DAT into players/" + session.key());
     }
 
     double idleSeconds = options.idleMinutes * 60;
@@ -120,6 +134,8 @@ int RunDoor(const DoorOptions& options) {
             if (!session.BeginGame(doorway)) throw CallerGone(CallerGone::Why::Dropped);
             RunGame(game, Next{StartUp});
         } catch (const CallerGone& gone) {
+            if (gone.why == CallerGone::Why::Dropped && !line.lostWhy().empty())
+                sysop.Tell("dropped: " + line.lostWhy());
             Result<bool> saved = SaveIfInPlay(game);
             if (!saved) {
                 sysop.Tell(saved.failure().report);
@@ -141,8 +157,8 @@ int RunDoor(const DoorOptions& options) {
             } else if (session.YesOrNo("Your saved game on this board cannot be read. Start a new game? (Y/N)\r\n"
                                        "The old one is kept for the sysop.",
                                        idleSeconds) == 'Y') {
-                if (Status put = session.PutAside(kSaveFileName, kBadSaveName); put) {
-                    sysop.Tell(std::string("put aside as ") + kBadSaveName + "; a new game begins");
+                if (Result<std::string> put = session.PutAside(kSaveFileName); put) {
+                    sysop.Tell("put aside as " + put.value() + "; a new game begins");
                     door.Invalidate();
                     status = 0;
                     again = true;

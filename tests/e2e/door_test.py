@@ -369,15 +369,22 @@ class DoorTest(unittest.TestCase):
         caller.wait_row(4, "Call:")
         self.assertEqual(self.quit(caller), 0)
         self.assertIn(b"\r\n1\r\n", self.save())
-        stale = os.path.join(self.dir, "players", "user_7", "ZYRAN47.DAT.Ab12cD")
-        with open(stale, "w") as f:
-            f.write("left by a save that was killed")
+        # Left by a save that was killed, beside the player's own backup.
+        gone = subprocess.Popen(["true"])
+        gone.wait()
+        folder = os.path.join(self.dir, "players", "user_7")
+        stale = os.path.join(folder, ".ZYRAN47.DAT.tmp-%d-Ab12cD" % gone.pid)
+        backup = os.path.join(folder, "ZYRAN47.DAT.Ab12cD")
+        for name in (stale, backup):
+            with open(name, "w") as f:
+                f.write("x")
         again = self.call()
         rows = again.to_call()
         self.assertIn("Sessions So Far: 1", rows[19])
         self.assertEqual(self.quit(again), 0)
         self.assertIn(b"\r\n2\r\n", self.save())
         self.assertFalse(os.path.exists(stale))
+        self.assertTrue(os.path.exists(backup))
 
     def test_the_win_deletes_only_that_callers_save(self):
         other = self.call(door32(record=8, alias="Other"))

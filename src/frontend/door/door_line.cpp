@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "frontend/shared/signals.h"
 #include "frontend/shared/system_time.h"
@@ -15,7 +17,6 @@ namespace zyran {
 namespace {
 
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
-constexpr double kWriteDeadline = 1.0;
 constexpr int kMaxSub = 512;
 
 // A crash still gives the caller's terminal its modes back.
@@ -27,7 +28,8 @@ void RestoreLine() {
 
 }  // namespace
 
-DoorLine::DoorLine(int in, int out, bool telnet) : in_(in), out_(out), telnet_(telnet) {
+DoorLine::DoorLine(int in, int out, bool telnet, double stallSeconds)
+    : in_(in), out_(out), telnet_(telnet), stallSeconds_(stallSeconds) {
     // A hang-up or a termination wakes the read: the game then saves and
     // goes, instead of dying with the caller's progress.
     WakeOnSignals({SIGHUP, SIGTERM, SIGINT, SIGQUIT});
@@ -66,7 +68,7 @@ DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
         if (Woken()) return Got::HungUp;
         if (n < 0) {
             if (errno == EINTR) continue;
-            lost_ = true;
+            Lose(std::string("waiting for keys: ") + std::strerror(errno));
             return Got::Gone;
         }
         if (n == 0) return Got::Nothing;
@@ -77,7 +79,7 @@ DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
             // End of input, EIO from a pty whose other side closed,
             // ECONNRESET: the caller is gone.
             if (got <= 0) {
-                lost_ = true;
+                Lose(got == 0 ? "the caller's line ended" : std::string("the caller's line: ") + std::strerror(errno));
                 return Got::Gone;
             }
             size_t before = bytes.size();
@@ -139,25 +141,38 @@ bool DoorLine::Write(std::string_view bytes) {
         }
         bytes = doubled;
     }
-    double deadline = MonotonicSeconds() + kWriteDeadline;
+    // Judged by progress: a write of a whole frame may take many seconds
+    // on a slow line, and goes on while the line takes bytes.
+    double deadline = MonotonicSeconds() + stallSeconds_;
     while (!bytes.empty()) {
         ssize_t n = write(out_, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<size_t>(n));
+            deadline = MonotonicSeconds() + stallSeconds_;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             int ms = static_cast<int>(std::ceil((deadline - MonotonicSeconds()) * 1000));
-            if (ms <= 0) break;
+            if (ms <= 0) {
+                char why[80];
+                std::snprintf(why, sizeof why, "the caller's line took no byte for %g s", stallSeconds_);
+                Lose(why);
+                return false;
+            }
             pollfd out{out_, POLLOUT, 0};
             poll(&out, 1, ms);
             continue;
         }
-        break;
+        Lose(std::string("writing to the caller's line: ") + std::strerror(n < 0 ? errno : EIO));
+        return false;
     }
-    if (!bytes.empty()) lost_ = true;
-    return !lost_;
+    return true;
+}
+
+void DoorLine::Lose(std::string why) {
+    if (!lost_) lostWhy_ = std::move(why);
+    lost_ = true;
 }
 
 }  // namespace zyran

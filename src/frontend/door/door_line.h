@@ -2,7 +2,8 @@
 // output (a pty or pipes, as most boards run doors) or a telnet socket the
 // board hands over. A terminal on it is set raw and given back on every
 // way out; telnet commands are taken out of the input and 0xFF doubled on
-// the way out; a write never holds the game up for more than a second.
+// the way out. A slow line (a modem at 2400 baud) takes as long as it
+// takes; a line that takes no byte at all for kStallSeconds is lost.
 #pragma once
 
 #include <string>
@@ -14,8 +15,10 @@ namespace zyran {
 
 class DoorLine {
 public:
+    static constexpr double kStallSeconds = 30;
+
     // `telnet`: the line is a telnet connection (the socket mode).
-    DoorLine(int in, int out, bool telnet);
+    DoorLine(int in, int out, bool telnet, double stallSeconds = kStallSeconds);
     ~DoorLine();
     DoorLine(const DoorLine&) = delete;
     DoorLine& operator=(const DoorLine&) = delete;
@@ -25,9 +28,11 @@ public:
     // the caller typed, telnet taken out, to `bytes`. HungUp: SIGHUP or
     // SIGTERM came; Gone: the line ended or failed.
     Got Read(double seconds, std::string& bytes);
-    // Sends `bytes` whole, within a second; false when the line is lost.
+    // Sends `bytes` whole; false when the line is lost.
     bool Write(std::string_view bytes);
     bool lost() const { return lost_; }
+    // How the line was lost, for the sysop.
+    const std::string& lostWhy() const { return lostWhy_; }
 
 private:
     void Filter(const unsigned char* data, size_t size, std::string& bytes);
@@ -35,7 +40,10 @@ private:
     int in_;
     int out_;
     bool telnet_;
+    double stallSeconds_;
     bool lost_ = false;
+    std::string lostWhy_;
+    void Lose(std::string why);
     bool rawSet_ = false;
     termios saved_{};
     int savedFlags_ = -1;

@@ -1,5 +1,6 @@
 #include "frontend/door/door_session.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ namespace zyran {
 namespace {
 
 constexpr char kLogName[] = "zyran47.log";
+// In a caller's folder: the name it belongs to.
+constexpr char kOwnerName[] = "zyran47.name";
 constexpr double kProbeSeconds = 2.0;
 constexpr double kNoticeSeconds = 5.0;
 
@@ -31,6 +34,19 @@ bool ReachesCaller(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0) return false;
     return S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode) || isatty(fd);
+}
+
+// `name` is all the folder holds.
+bool OnlyFileIn(const std::string& folder, const char* name) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool only = true;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view found = entry->d_name;
+        if (found != "." && found != ".." && found != name) only = false;
+    }
+    closedir(dir);
+    return only;
 }
 
 }  // namespace
@@ -76,32 +92,46 @@ DoorSession::~DoorSession() {
     // The board takes over below whatever the game left on the screen.
     if (inGame_ && !line_.lost())
         line_.Write(std::string(doorway_ ? "\x1b[=255l" : "") + "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H");
-    // Still held: no other node can be saving in it.
-    if (made_) players_.RemoveEmptyFolder(key_);
+    // Still held: no other node can be saving in it. A folder that kept
+    // nothing but its owner's name goes.
+    if (made_) {
+        if (saves_ && saves_->Read(kOwnerName, 4096) && OnlyFileIn("players/" + key_, kOwnerName))
+            (void)saves_->Remove(kOwnerName);
+        players_.RemoveEmptyFolder(key_);
+    }
 }
 
-Status DoorSession::HoldFolder(const std::string& key, std::string_view saveName) {
+Status DoorSession::HoldFolder(const std::string& key, const std::string& owner, std::string_view saveName) {
     PosixStorage here(".");
     if (Result<bool> made = here.MakeFolder("players"); !made) {
         Failure failure = made.failure();
         failure.report = "players: " + failure.report;
         return failure;
     }
-    Result<bool> made = players_.MakeFolder(key);
-    if (!made) {
-        Failure failure = made.failure();
-        failure.report = "players/" + key + ": " + failure.report;
-        return failure;
+    for (int n = 1;; ++n) {
+        std::string tried = n == 1 ? key : key + "_" + std::to_string(n);
+        if (n > 99) return Failed("players/" + key + ": every folder for this name is another's");
+        Result<bool> made = players_.MakeFolder(tried);
+        if (!made) {
+            Failure failure = made.failure();
+            failure.report = "players/" + tried + ": " + failure.report;
+            return failure;
+        }
+        auto saves = std::make_unique<PosixStorage>("players/" + tried);
+        Result<std::string> kept = owner.empty() ? Result<std::string>(Failed("", Failure::Kind::Missing))
+                                                 : saves->Read(kOwnerName, 4096);
+        if (kept && kept.value() != owner + "\n") continue;
+        key_ = tried;
+        made_ = made.value();
+        saves_ = std::move(saves);
+        if (Status held = saves_->Hold(saveName); !held) {
+            // Another node's folder: not ours to take away.
+            made_ = false;
+            return held;
+        }
+        if (!owner.empty() && !kept) (void)saves_->Replace(kOwnerName, owner + "\n");
+        return Ok();
     }
-    key_ = key;
-    made_ = made.value();
-    saves_ = std::make_unique<PosixStorage>("players/" + key);
-    if (Status held = saves_->Hold(saveName); !held) {
-        // Another node's folder: not ours to take away.
-        made_ = false;
-        return held;
-    }
-    return Ok();
 }
 
 // The answer to Device Attributes tells a CTerm; where the cursor lands at

@@ -70,10 +70,16 @@ public:
     // The caller's folder players/`key` of the current folder, made if
     // missing and held for the run as the save `saveName` is: Held when the
     // caller plays on another node. The caller's saves are then in `saves()`.
-    Status HoldFolder(const std::string& key, std::string_view saveName);
+    // Where `owner` (the caller's name) is given, the folder keeps it: a
+    // folder another name keeps is never opened, and the next free one
+    // (`key`_2, ...) is the caller's instead.
+    Status HoldFolder(const std::string& key, const std::string& owner, std::string_view saveName);
+    // The folder held, under players/; made for this call.
+    const std::string& key() const { return key_; }
+    bool madeFolder() const { return made_; }
     Storage& saves() { return *saves_; }
-    // Puts the save aside as `to`, in the caller's folder.
-    Status PutAside(const std::string& from, const std::string& to) { return saves_->Rename(from, to); }
+    // Puts the save `name` aside in the caller's folder; the name it got.
+    Result<std::string> PutAside(std::string_view name) { return saves_->PutAside(name); }
 
     // Asks the terminal for its attributes and size; the keys typed
     // meanwhile are kept.

@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <vector>
 
+#include <sha2.h>
+
 namespace zyran {
 namespace {
 
 constexpr long kMaxMinutes = 24 * 60;
 constexpr long kMaxNode = 9999;
-constexpr long kMaxRecord = std::numeric_limits<long>::max();
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -44,6 +45,17 @@ public:
             return text[0] == '-' ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
         if (error != std::errc() || end == text.data()) return Wrong(n, std::string(what) + " is not a number");
         return value;
+    }
+
+    // The board's record number for the caller: a plain number in range,
+    // else none (0): a record that is no number, or too large, would give
+    // every such caller the same game.
+    long Record(size_t n) const {
+        std::string_view text = Text(n);
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+        long value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() ? value : 0;
     }
 
     // A field a board may leave out or fill with anything: its number
@@ -92,7 +104,7 @@ Result<DropFile> Door32(const Lines& in) {
         long handle = in.NumberOr(2, -1, std::numeric_limits<long>::max(), -1);
         caller.commHandle = handle <= 65535 ? handle : -1;
     }
-    caller.userRecord = in.NumberOr(5, 0, kMaxRecord, 0);
+    caller.userRecord = in.Record(5);
     caller.realName = std::string(in.Text(6));
     caller.alias = std::string(in.Text(7));
     auto minutes = in.Number(9, "the time left");
@@ -125,7 +137,7 @@ Result<DropFile> DoorSys(const Lines& in) {
     else
         return minutes.failure();
     if (long rows = in.NumberOr(21, 0, 255, 0); rows > 0) caller.screenRows = static_cast<int>(rows);
-    caller.userRecord = in.NumberOr(26, 0, kMaxRecord, 0);
+    caller.userRecord = in.Record(26);
     caller.alias = std::string(in.Text(36));
     return caller;
 }
@@ -196,9 +208,10 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
     return caller;
 }
 
-std::string PlayerKey(const DropFile& caller) {
-    if (caller.userRecord > 0) return "user_" + std::to_string(caller.userRecord);
-    const std::string& name = caller.alias;
+namespace {
+
+// The name's letters, as far as a folder name can show them.
+std::string Reduced(const std::string& name) {
     std::string reduced;
     for (char c : name) {
         auto u = static_cast<unsigned char>(c);
@@ -206,12 +219,27 @@ std::string PlayerKey(const DropFile& caller) {
         else if (c == ' ' || c == '_' || c == '-' || c == '.') reduced += '_';
         if (reduced.size() >= 32) break;
     }
-    // FNV-1a: "Bob" and "bob!" reduce alike; their hashes keep them apart.
+    return reduced;
+}
+
+}  // namespace
+
+std::string PlayerKey(const DropFile& caller) {
+    if (caller.userRecord > 0) return "user_" + std::to_string(caller.userRecord);
+    // 64 bits of SHA-256 of the name as given: "Bob" and "bob!" reduce
+    // alike, and no name is found that meets another's.
+    char digest[SHA256_DIGEST_STRING_LENGTH];
+    SHA256Data(reinterpret_cast<const uint8_t*>(caller.alias.data()), caller.alias.size(), digest);
+    return "name_" + Reduced(caller.alias) + "_" + std::string(digest, 16);
+}
+
+std::string EarlierPlayerKey(const DropFile& caller) {
+    if (caller.userRecord > 0) return "";
     uint32_t hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : caller.alias) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "_%08x", hash);
-    return "name_" + reduced + suffix;
+    return "name_" + Reduced(caller.alias) + suffix;
 }
 
 }  // namespace zyran

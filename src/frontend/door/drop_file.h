@@ -41,8 +41,12 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes);
 
 // The folder name of the caller's own save under players/: from the user
 // record where there is one, else from the alias or name, reduced to
-// lower-case letters, digits and "_" with a short hash of the original so
-// that two names never meet. Never a path.
+// lower-case letters, digits and "_", with 64 bits of the SHA-256 of the
+// name as given. Never a path. The folder also keeps the name it belongs
+// to, so that a name which only meets another's hash is never let in.
 std::string PlayerKey(const DropFile& caller);
+// The name's folder as versions before this one named it (a 32-bit hash
+// that two names can share); empty for a caller with a user record.
+std::string EarlierPlayerKey(const DropFile& caller);
 
 }  // namespace zyran

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,9 +39,46 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BaseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
+
+// Replace's temporary files: hidden, with a marker of ours and the
+// writer's process, so that no file a player named (a backup beside the
+// save) is ever taken for one: ".ZYRAN47.DAT.tmp-4242-a1B2c3".
+constexpr char kTemporaryMarker[] = ".tmp-";
+
+std::string TemporaryPrefix(const std::string& base) { return "." + base + kTemporaryMarker; }
+
+std::string TemporaryPattern(const std::string& path) {
+    std::string folder = FolderOf(path);
+    return (folder == "/" ? "" : folder) + "/" + TemporaryPrefix(BaseOf(path)) + std::to_string(getpid()) + "-XXXXXX";
+}
+
+// The process that wrote the temporary file `found`, when its name is one
+// of ours for `base`; 0 when it is not.
+long TemporaryWriter(std::string_view found, const std::string& base) {
+    std::string prefix = TemporaryPrefix(base);
+    if (found.size() <= prefix.size() || found.substr(0, prefix.size()) != prefix) return 0;
+    std::string_view rest = found.substr(prefix.size());
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != 6 || dash > 10) return 0;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : rest.substr(dash + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+    return pid;
+}
+
+bool Running(long pid) { return pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -99,7 +137,7 @@ Status PosixStorage::Replace(std::string_view name, std::string_view bytes) {
     std::string path = PathOf(name);
     if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return SystemFailure("cannot be saved");
-    std::string temp = path + ".XXXXXX";
+    std::string temp = TemporaryPattern(path);
     int fd = mkstemp(temp.data());
     if (fd < 0) return SystemFailure("cannot be saved");
     auto fail = [&](const char* what) {
@@ -252,21 +290,40 @@ Status PosixStorage::Hold(std::string_view name) {
     return Ok();
 }
 
-// Replace's temporary files are the name, a dot and mkstemp's six letters.
+// Only files of ours whose writer is gone: beside the save, and at the
+// target of a save that is a link, where Replace writes them.
 void PosixStorage::RemoveStaleTemporaries(std::string_view name) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder_.c_str()));
+    std::string path = PathOf(name);
+    std::string folder = FolderOf(path), base = BaseOf(path);
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) return;
-    std::string prefix = std::string(name) + ".";
     while (dirent* entry = readdir(dir.get())) {
-        std::string_view found = entry->d_name;
-        if (found.size() != prefix.size() + 6 || found.substr(0, prefix.size()) != prefix) continue;
-        std::string_view tail = found.substr(prefix.size());
-        bool letters = true;
-        for (char c : tail) letters = letters && std::isalnum(static_cast<unsigned char>(c));
+        long writer = TemporaryWriter(entry->d_name, base);
+        if (writer <= 0 || Running(writer)) continue;
         struct stat info {};
-        std::string path = folder_ + "/" + std::string(found);
-        if (letters && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+        std::string stale = (folder == "/" ? "" : folder) + "/" + entry->d_name;
+        if (lstat(stale.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(stale.c_str());
     }
+}
+
+Result<std::string> PosixStorage::PutAside(std::string_view name) {
+    if (!PlainName(name)) return NotPlain();
+    std::string from = folder_ + "/" + std::string(name);
+    // The first free name of .bad, .bad.2, .bad.3 ...: none is written over.
+    for (int n = 1; n <= 9999; ++n) {
+        std::string aside = std::string(name) + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+        std::string to = folder_ + "/" + aside;
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        // A file system that cannot refuse to replace: look first.
+        if (errno == EINVAL || errno == ENOSYS) {
+            struct stat info {};
+            if (lstat(to.c_str(), &info) == 0) continue;
+            if (rename(from.c_str(), to.c_str()) == 0) return aside;
+        }
+        return SystemFailure("cannot be put aside as " + aside);
+    }
+    return Failed("cannot be put aside: every name for it is taken");
 }
 
 }  // namespace zyran

@@ -25,7 +25,8 @@ public:
     // An flock on the folder, which the kernel lets go when the process
     // ends however it ends; the refused game names the holder as the
     // kernel lists it. Once held, the temporary files a killed save left
-    // beside `name` are taken away: no other game can be writing them.
+    // for `name` are taken away (only ours, and only where the process
+    // that wrote one is gone).
     Status Hold(std::string_view name) override;
 
     // Makes the folder `name` (one plain name) inside this one, if missing;
@@ -33,6 +34,9 @@ public:
     Result<bool> MakeFolder(std::string_view name);
     // Takes the folder `name` away if it is empty.
     void RemoveEmptyFolder(std::string_view name);
+    // Moves the file `name` aside, as the first of `name`.bad, `name`.bad.2,
+    // ... that is free, and gives that name: nothing is written over.
+    Result<std::string> PutAside(std::string_view name);
     // Renames `from` to `to` in this folder, over any `to`.
     Status Rename(std::string_view from, std::string_view to);
     // Adds `line` to the end of the file `name`, made if missing.

@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "frontend/door/door_line.h"
+#include "frontend/door/door_session.h"
 #include "frontend/door/door_terminal.h"
 #include "frontend/door/drop_file.h"
+#include "support/headless_game.h"
 #include "support/virtual_line.h"
 
 namespace zyran {
@@ -91,6 +96,15 @@ TEST(DropFile, EachFormatIsReadByNameOrByContent) {
         {"a negative record is none", "DOOR32.SYS",
          Lines({"0", "0", "0", "X", "-5", "Real Name", "", "1", "546", "1", "2"}), DropFile::Format::Door32, 0, 0,
          "Real Name", 546 * 60, 2},
+        // A record out of range or with more than digits is none: every
+        // such caller would share one game.
+        {"a record past what a number holds", "DOOR32.SYS",
+         Lines({"0", "0", "0", "X", "99999999999999999999", "A", "B", "1", "60"}), DropFile::Format::Door32, 0, 0, "B",
+         3600, 1},
+        {"a record with letters after it", "DOOR32.SYS", Lines({"0", "0", "0", "X", "12abc", "A", "B", "1", "60"}),
+         DropFile::Format::Door32, 0, 0, "B", 3600, 1},
+        {"a DOOR.SYS record past range", "DOOR.SYS", DoorSys("COM0:", "60", "1", "25", "9223372036854775808"),
+         DropFile::Format::DoorSys, 0, 0, "Janey", 60, 2},
     };
     for (const GoodCase& c : kCases) {
         Result<DropFile> read = ParseDropFile(c.name, c.bytes);
@@ -157,6 +171,18 @@ TEST(DropFile, EachCallerGetsAFolderNameOfTheirOwnThatIsNoPath) {
     }
     caller.alias = "Bob";
     EXPECT_EQ(PlayerKey(caller).rfind("name_bob_", 0), 0u);
+    // Names whose earlier 32-bit hashes met.
+    const std::pair<const char*, const char*> kMet[] = {{"Johnny", "Johnny+]#&\"/("}, {"JOHN SMITH", "SMITH\"{+(\">^"}};
+    for (const auto& [one, other] : kMet) {
+        DropFile a, b;
+        a.alias = one;
+        b.alias = other;
+        EXPECT_NE(PlayerKey(a), PlayerKey(b)) << one << " and " << other;
+    }
+    DropFile johnny;
+    johnny.alias = "Johnny";
+    EXPECT_EQ(EarlierPlayerKey(johnny), "name_johnny_2c4fa5bd");
+    EXPECT_EQ(PlayerKey(johnny).size(), std::string("name_johnny_").size() + 16);
 }
 
 // The line over a socket pair, as a board hands over a telnet connection.
@@ -168,6 +194,41 @@ struct SocketPair {
     }
     int fds[2] = {-1, -1};
 };
+
+// The caller's folder keeps the name it belongs to: a folder kept by
+// another name is never opened, and one that kept nothing is taken away.
+TEST(DoorSession, AFolderIsOpenedOnlyForTheNameItKeeps) {
+    testing::TempDir dir;
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    std::filesystem::create_directories("players/name_bob_0123456789abcdef");
+    dir.Write("players/name_bob_0123456789abcdef/zyran47.name", "Other\n");
+    dir.Write("players/name_bob_0123456789abcdef/ZYRAN47.DAT", "other's");
+    {
+        SocketPair pair;
+        DoorSession session(pair.fds[0]);
+        ASSERT_TRUE(session.HoldFolder("name_bob_0123456789abcdef", "Bob", "ZYRAN47.DAT"));
+        EXPECT_EQ(session.key(), "name_bob_0123456789abcdef_2");
+        ASSERT_TRUE(session.saves().Replace("ZYRAN47.DAT", "bob's"));
+    }
+    {
+        SocketPair pair;
+        DoorSession session(pair.fds[0]);
+        ASSERT_TRUE(session.HoldFolder("name_bob_0123456789abcdef", "Bob", "ZYRAN47.DAT"));
+        EXPECT_EQ(session.key(), "name_bob_0123456789abcdef_2");
+        EXPECT_EQ(session.saves().Read("ZYRAN47.DAT", 100).value(), "bob's");
+    }
+    {
+        SocketPair pair;
+        DoorSession session(pair.fds[0]);
+        ASSERT_TRUE(session.HoldFolder("name_sue_0123456789abcdef", "Sue", "ZYRAN47.DAT"));
+        EXPECT_TRUE(std::filesystem::exists("players/name_sue_0123456789abcdef/zyran47.name"));
+    }
+    EXPECT_FALSE(std::filesystem::exists("players/name_sue_0123456789abcdef"));
+    EXPECT_EQ(dir.Read("players/name_bob_0123456789abcdef/ZYRAN47.DAT"), "other's");
+    ASSERT_EQ(chdir(before), 0);
+    std::free(before);
+}
 
 class TelnetLine : public ::testing::Test {
 protected:
@@ -211,17 +272,55 @@ TEST_F(TelnetLine, AByteOf255IsDoubledOnTheWayOutAndAClosedLineIsGone) {
     EXPECT_FALSE(line.Write("x"));
 }
 
-// A caller whose line takes nothing more holds the game up for a second at
-// most; the line is lost from then on.
-TEST_F(TelnetLine, AStalledLineGivesUpWithinASecond) {
+// A line is lost when it stops taking bytes, not when a write takes long:
+// a modem's line takes a big frame for many seconds, a stalled one nothing.
+class SlowLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int small = 4096;
+        for (int fd : pair.fds) {
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        }
+    }
+    SocketPair pair;
+    DoorLine line{pair.fds[0], pair.fds[0], true, /*stallSeconds=*/0.4};
+};
+
+TEST_F(SlowLine, AFrameThatTakesLongOnASlowLineIsDelivered) {
+    std::string frame(96 * 1024, 'x');
+    size_t received = 0;
+    // The caller takes a little at a time, well inside the stall limit.
+    std::thread caller([&] {
+        char buffer[4096];
+        while (received < frame.size()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            ssize_t n = read(pair.fds[1], buffer, sizeof buffer);
+            if (n <= 0) break;
+            received += static_cast<size_t>(n);
+        }
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(line.Write(frame));
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    caller.join();
+    EXPECT_EQ(received, frame.size());
+    EXPECT_GT(took, 0.4);
+    EXPECT_FALSE(line.lost());
+}
+
+TEST_F(SlowLine, ALineThatTakesNothingIsLostAtTheStallLimitAndSaysSo) {
     std::string screenful(64 * 1024, 'x');
     auto start = std::chrono::steady_clock::now();
     bool written = true;
     for (int i = 0; i < 64 && written; ++i) written = line.Write(screenful);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(written);
-    EXPECT_LT(took, 1.5);
+    EXPECT_GE(took, 0.4);
+    EXPECT_LT(took, 1.0);
     EXPECT_TRUE(line.lost());
+    EXPECT_EQ(line.lostWhy(), "the caller's line took no byte for 0.4 s");
+    EXPECT_FALSE(line.Write("x"));
 }
 
 // The caller's time and the idle limit on a virtual clock: a game that

@@ -1,6 +1,7 @@
 #include "frontend/shared/posix_storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -115,16 +116,61 @@ TEST(PosixStorage, AHoldEndsWithItsHolderAndNamesItsProcess) {
 }
 
 // A save killed between its temporary file and the rename leaves the
-// temporary file; the next game to hold the folder takes it away, and only it.
-TEST(PosixStorage, HoldingTheFolderTakesAwayWhatAKilledSaveLeft) {
+// temporary file; the next game to hold the folder takes it away, and
+// nothing a player named: a backup beside the save looks like mkstemp's.
+TEST(PosixStorage, HoldingTheFolderTakesAwayOnlyTemporariesOfGamesThatAreGone) {
     TempDir dir;
-    for (const char* name : {"ZYRAN47.DAT", "ZYRAN47.DAT.a1B2c3", "ZYRAN47.DAT.bad", "ZYRAN47.DAT.a1B2c3d", "notes.txt"})
-        dir.Write(name, "x");
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string stale = ".ZYRAN47.DAT.tmp-" + std::to_string(gone) + "-a1B2c3";
+    std::string live = ".ZYRAN47.DAT.tmp-" + std::to_string(getppid()) + "-a1B2c3";
+    const std::string kept[] = {"ZYRAN47.DAT", "ZYRAN47.DAT.backup", "ZYRAN47.DAT.a1B2c3", "ZYRAN47.DAT.bad",
+                                live, ".ZYRAN47.DAT.tmp-x-a1B2c3", ".ZYRAN47.DAT.tmp-1-a1B2c34", "notes.txt"};
+    for (const std::string& name : kept) dir.Write(name, "x");
+    dir.Write(stale, "x");
     PosixStorage files(dir.path());
     ASSERT_TRUE(files.Hold("ZYRAN47.DAT"));
-    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT.a1B2c3"));
-    for (const char* kept : {"ZYRAN47.DAT", "ZYRAN47.DAT.bad", "ZYRAN47.DAT.a1B2c3d", "notes.txt"})
-        EXPECT_TRUE(dir.Exists(kept)) << kept;
+    EXPECT_FALSE(dir.Exists(stale));
+    for (const std::string& name : kept) EXPECT_TRUE(dir.Exists(name)) << name;
+}
+
+// A save that is a link is written at its target: that is where a killed
+// save leaves its temporary file, and where it is found again.
+TEST(PosixStorage, TemporariesAtALinkedSavesTargetAreTakenAway) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("play"));
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    dir.Write("elsewhere/target", "saved");
+    std::filesystem::create_symlink(dir.File("elsewhere/target"), dir.File("play/ZYRAN47.DAT"));
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string stale = "elsewhere/.target.tmp-" + std::to_string(gone) + "-Zz9yY8";
+    dir.Write(stale, "x");
+    PosixStorage files(dir.File("play"));
+    ASSERT_TRUE(files.Replace("ZYRAN47.DAT", "again"));
+    ASSERT_TRUE(files.Hold("ZYRAN47.DAT"));
+    EXPECT_FALSE(dir.Exists(stale));
+    EXPECT_EQ(dir.Read("elsewhere/target"), "again");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("elsewhere")), {}), 1);
+}
+
+// Every save put aside is kept: a second never takes the first one's
+// place, and a name that is taken by something else is passed over.
+TEST(PosixStorage, PuttingAsideKeepsEverySaveBefore) {
+    TempDir dir;
+    PosixStorage files(dir.path());
+    dir.Write("ZYRAN47.DAT", "first");
+    EXPECT_EQ(files.PutAside("ZYRAN47.DAT").value(), "ZYRAN47.DAT.bad");
+    dir.Write("ZYRAN47.DAT", "second");
+    std::filesystem::create_directory(dir.File("ZYRAN47.DAT.bad.2"));
+    EXPECT_EQ(files.PutAside("ZYRAN47.DAT").value(), "ZYRAN47.DAT.bad.3");
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT.bad"), "first");
+    EXPECT_EQ(dir.Read("ZYRAN47.DAT.bad.3"), "second");
+    EXPECT_FALSE(dir.Exists("ZYRAN47.DAT"));
+    EXPECT_FALSE(files.PutAside("ZYRAN47.DAT"));
+    EXPECT_FALSE(files.PutAside("../ZYRAN47.DAT"));
 }
 
 TEST(PosixStorage, FoldersLinesAndRenames) {
