@@ -150,6 +150,14 @@ void KeyDecoder::Feed(uint8_t byte, std::deque<Key>& keys) {
                 case 0x3C: return Ended(keys, Key::Special(Key::Kind::F2));
                 case 0x3D: return Ended(keys, Key::Special(Key::Kind::F3));
                 case 0x48: return Ended(keys, Key::Special(Key::Kind::Up));
+                // No extended key has the code of Enter, Backspace or
+                // Ctrl-C: a NUL that a line put before one of them (telnet's
+                // CR NUL, seen out of order) was no key, and the byte is.
+                case '\r':
+                case '\n':
+                case 0x08:
+                case 0x7F:
+                case kCtrlC: Reset(); return Ground(byte, keys);
                 default: return Swallowed(keys);  // another extended key
             }
         case State::Ss3:

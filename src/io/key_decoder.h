@@ -90,7 +90,11 @@ public:
 
     void Feed(uint8_t byte) {
         decoder_.Feed(byte, keys_);
-        if (keys_.size() > kMaxKeys) keys_.pop_back();
+        if (keys_.size() <= kMaxKeys) return;
+        // The newest key goes, unless it is a Break: that is never lost.
+        auto newest = keys_.end() - 1;
+        if (newest->kind == Key::Kind::Break) --newest;
+        keys_.erase(newest);
     }
     // A key the front end recognised itself; it ends a half-read sequence.
     void Push(Key key) {

@@ -6,7 +6,7 @@ namespace zyran {
 
 ByteSource::Got KeyReader::Read(double now, double deadline) {
     // The rest of a sequence comes at once or not at all.
-    double until = keys_.Pending() ? std::min(deadline, now + KeyQueue::kSequenceGap) : deadline;
+    double until = keys_.Pending() ? std::min(deadline, now + gap_) : deadline;
     std::string bytes;
     ByteSource::Got got = source_.ReadBefore(until, bytes);
     for (char c : bytes) keys_.Feed(static_cast<uint8_t>(c));
@@ -29,6 +29,7 @@ void KeyReader::WaitInput(double deadline) {
 
 std::optional<Key> KeyReader::WaitKey(double deadline) {
     for (;;) {
+        if (keys_.HasBreak()) throw RunBrokenOff();
         if (auto key = keys_.Next()) {
             if (key->kind == Key::Kind::Break) throw RunBrokenOff();
             return key;

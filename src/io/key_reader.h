@@ -31,10 +31,14 @@ public:
 
 class KeyReader : public KeySource {
 public:
-    KeyReader(ByteSource& source, Clock& clock, bool utf8, bool scanCodes = false)
-        : source_(source), clock_(clock), keys_(utf8, scanCodes) {}
+    // `sequenceGap`: how long the rest of a sequence may take to come (a
+    // slow line splits them).
+    KeyReader(ByteSource& source, Clock& clock, bool utf8, bool scanCodes = false,
+              double sequenceGap = KeyQueue::kSequenceGap)
+        : source_(source), clock_(clock), keys_(utf8, scanCodes), gap_(sequenceGap) {}
 
-    // Throws RunBrokenOff for Ctrl-C, which WaitInput does not queue.
+    // Throws RunBrokenOff for Ctrl-C, at once, whatever was typed before
+    // it; WaitInput does not queue it either.
     std::optional<Key> WaitKey(double deadline) override;
     void WaitInput(double deadline) override;
     void DiscardPending() override { keys_.Discard(); }
@@ -51,6 +55,7 @@ private:
     ByteSource& source_;
     Clock& clock_;
     KeyQueue keys_;
+    double gap_;
 };
 
 }  // namespace zyran

@@ -93,6 +93,8 @@ TEST(KeyDecoder, APcTerminalsExtendedKeysAreANulAndTheirScanCode) {
          "\0\x50\0\x4b\0\x4d\0\x47\0\x4f\0\x49\0\x51\0\x52\0\x53x"s, "#########x"},
         {"a scan code that is also a character", "\0;;"s, "{;"},
         {"a NUL with nothing after it", "ab\0"s, "ab"},
+        // No extended key has these codes: the NUL was none, Enter is Enter.
+        {"a NUL before Enter or Backspace", "QUIT\0\r\0\x7f"s, "QUIT\r\b"},
         {"escape sequences still", "\x1bOP\0\x48"s, "{^"},
     };
     for (const DecodeCase& c : kCases) EXPECT_EQ(Decode(c.bytes, false, true, true), c.keys) << c.name;
@@ -129,6 +131,15 @@ TEST(KeyDecoder, AFloodKeepsOnlyAFewHundredKeys) {
     EXPECT_EQ(first, Key::Char('0'));
     queue.Feed('q');
     EXPECT_EQ(queue.Next(), Key::Char('q'));
+}
+
+// A full queue drops what is typed after it, never a Ctrl-C.
+TEST(KeyDecoder, AFullQueueStillTakesCtrlC) {
+    KeyQueue queue(false);
+    for (size_t i = 0; i < KeyQueue::kMaxKeys; ++i) queue.Feed('a');
+    queue.Feed(0x03);
+    queue.Feed('b');
+    EXPECT_TRUE(queue.HasBreak());
 }
 
 TEST(KeyDecoder, AHalfSequenceWaitsOnlyUntilTheFlush) {

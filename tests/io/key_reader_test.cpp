@@ -40,11 +40,22 @@ TEST(KeyReader, AHalfSequenceEndsAfterTheGap) {
     EXPECT_EQ(reader.WaitKey(kForever), Key::Char('x'));
 }
 
+// A slow line's reader waits longer for the rest of a sequence.
+TEST(KeyReader, ASlowLinesGapJoinsASplitSequence) {
+    VirtualLine line;
+    line.Arrive(0, "\x1b");
+    line.Arrive(0.2, "[A");
+    KeyReader reader(line, line, false, false, 0.3);
+    EXPECT_EQ(reader.WaitKey(kForever), Key::Special(Key::Kind::Up));
+    EXPECT_EQ(reader.WaitKey(1.0), std::nullopt);
+}
+
 TEST(KeyReader, CtrlCBreaksTheRunOffAndABlindScreenDropsWhatWasTyped) {
     VirtualLine line;
-    line.Arrive(0, "1\x03");
+    // At once: what came before it in the same read is not typed first,
+    // not even a queue's worth.
+    line.Arrive(0, std::string(300, '1') + "\x03");
     KeyReader reader(line, line, false);
-    EXPECT_EQ(reader.WaitKey(kForever), Key::Char('1'));
     EXPECT_THROW(reader.WaitKey(kForever), RunBrokenOff);
 
     VirtualLine blind;

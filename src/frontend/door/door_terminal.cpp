@@ -7,6 +7,15 @@
 #include "frontend/shared/system_time.h"
 
 namespace zyran {
+namespace {
+
+// A modem or a far telnet hop splits an arrow's ESC from its "[A" by a
+// tenth of a second and more; no key of the game is a lone ESC, so the
+// wait costs nothing.
+constexpr double kLineSequenceGap = 0.3;
+
+}  // namespace
+
 void DoorTerminal::LineSurface::Send(std::string_view bytes) {
     if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
 }
@@ -37,7 +46,7 @@ void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
 
 DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
     : start_(MonotonicSeconds()), line_(line), surface_(line, utf8, doorway && !utf8),
-      limits_(bytes_, *this, secondsLeft, idleSeconds), reader_(limits_, *this, utf8, /*scanCodes=*/true) {}
+      limits_(bytes_, *this, secondsLeft, idleSeconds), reader_(limits_, *this, utf8, /*scanCodes=*/true, kLineSequenceGap) {}
 
 double DoorTerminal::Now() { return MonotonicSeconds() - start_; }
 
