@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -126,6 +127,15 @@ public:
     virtual Status Hold(std::string_view name) = 0;
     // The folder as a player would name it, for reports ("/home/ann/games").
     virtual std::string Where() const { return "."; }
+};
+
+// The run ends for the player's sake: a caller's time is up, they typed
+// nothing for too long, or the line or terminal is gone (a closed window,
+// a hang-up, a terminate). The game saves as QUIT does.
+struct CallerGone : std::runtime_error {
+    enum class Why { TimeUp, Idle, Dropped };
+    explicit CallerGone(Why why) : std::runtime_error("the caller is gone"), why(why) {}
+    Why why;
 };
 
 struct Devices {

@@ -163,6 +163,11 @@ class SceneTest(unittest.TestCase):
         pane.keys("x")
         return pane.exit_status()
 
+    def at_call(self, pane):
+        self.to_game_screen(pane)
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+
     def write_save(self, sessions, date="11-05-1995"):
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
             f.write(('"%s"\r\n0\r\n0\r\n%d\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n' % (date, sessions)).encode())
@@ -292,18 +297,51 @@ class TerminalTest(SceneTest):
         rows = pane.wait_for(lambda rows: rows[19].strip() != "")
         self.assertEqual(rows[3], "Call:  555-1234")
 
-    def test_a_broken_save_file_is_reported_after_the_terminal_is_restored(self):
-        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
-            f.write(b'"12-01-1994"\r\n0\r\n')
-        pane = self.start()
-        pane.wait_row(10, "Do you want ANSI graphics?")
+    def test_an_unreadable_save_is_kept_aside_for_a_new_game_or_reported(self):
+        broken = b'"12-01-1994"\r\n0\r\n'
+        path = os.path.join(self.dir, "ZYRAN47.DAT")
+        # A 0-byte save, and one cut short; the player says no, then yes.
+        for bytes_, answer in ((b"", "n"), (broken, "y")):
+            with open(path, "wb") as f:
+                f.write(bytes_)
+            pane = self.start()
+            pane.wait_row(10, "Do you want ANSI graphics?")
+            pane.keys("n")
+            pane.wait_row(20, "Last Play On:")
+            pane.keys("x")
+            rows = pane.wait_row(11, "Start a new game? (Y/N)")
+            self.assertEqual(rows[7], "Your saved game cannot be read:")
+            pane.keys(answer)
+            if answer == "n":
+                self.assertEqual(pane.exit_status(), 1)
+                self.assertTerminalRestored(pane)
+                self.assertTrue(any("zyran47: ZYRAN47.DAT: unexpected end of file after 0 items" in r
+                                    for r in pane.text()), pane.text())
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), b"")
+                os.remove(os.path.join(self.dir, "exit-status"))
+                pane.close()
+                continue
+            rows = pane.wait_row(14, "ZYRAN47.DAT.bad")
+            self.assertEqual(rows[13], os.path.realpath(self.dir) + "/ZYRAN47.DAT.bad")
+            pane.keys("x")
+            pane.wait_row(10, "Do you want ANSI graphics?")
+            self.assertEqual(self.quit_from_start(pane), 0)
+            with open(path + ".bad", "rb") as f:
+                self.assertEqual(f.read(), broken)
+            with open(path, "rb") as f:
+                self.assertIn(b"\r\n1\r\n", f.read())
+
+    def quit_from_start(self, pane):
         pane.keys("n")
-        pane.wait_row(20, "Last Play On: 12-01-1994   Sessions So Far: 0")
+        pane.wait_row(20, "Last Play On: Never")
         pane.keys("x")
-        self.assertEqual(pane.exit_status(), 1)
-        self.assertTerminalRestored(pane)
-        rows = pane.text()
-        self.assertTrue(any("zyran47: ZYRAN47.DAT: unexpected end of file after 2 items" in r for r in rows), rows)
+        pane.wait_row(8, "Do you need brief instuctions?")
+        pane.keys("n")
+        pane.wait_row(23, "Press Any Key")
+        pane.keys("x")
+        pane.wait_row(4, "Call:")
+        return self.quit(pane)
 
     def test_small_terminal_shows_a_notice_until_resized(self):
         pane = self.start(width=60, height=20)
@@ -358,12 +396,35 @@ class TerminalTest(SceneTest):
         with open("/proc/%d/maps" % pane.game_pid()) as f:
             self.assertNotIn("libSDL2", f.read())
 
-    def test_sigterm_restores_the_terminal(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        os.kill(pane.game_pid(), 15)
-        self.assertEqual(pane.exit_status(), 128 + 15)
-        self.assertTerminalRestored(pane)
+    def test_a_hang_up_or_a_terminate_saves_as_quit_does(self):
+        for number in (signal.SIGHUP, signal.SIGTERM):
+            self.write_save(3)
+            pane = self.start()
+            self.at_call(pane)
+            os.kill(pane.game_pid(), number)
+            self.assertEqual(pane.exit_status(), 0)
+            self.assertTerminalRestored(pane)
+            with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+                self.assertIn(b"\r\n4\r\n", f.read())
+            os.remove(os.path.join(self.dir, "exit-status"))
+            pane.close()
+
+    def test_a_closed_window_saves_and_leaves_no_game_running(self):
+        # Under make, as make play runs it: the hang-up reaches make first.
+        with open(os.path.join(self.dir, "Makefile"), "w") as f:
+            f.write("play:\n\t@%s\n" % BINARY)
+        self.write_save(3)
+        pane = self.start(runner="make -s -f Makefile play #")
+        self.at_call(pane)
+        pid = pane.game_pid()
+        game = int(subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout.split()[0])
+        pane.close()
+        deadline = time.time() + 5
+        while os.path.exists("/proc/%d" % game) and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertFalse(os.path.exists("/proc/%d" % game), "the game runs on with its window closed")
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
+            self.assertIn(b"\r\n4\r\n", f.read())
 
     def test_eight_colour_terminals_show_bright_colours_as_bold(self):
         pane = self.start(term="screen")
@@ -570,11 +631,6 @@ class OneGamePerFolderTest(SceneTest):
 
 class HostileTest(SceneTest):
     """What a player who tries to break the game does to it."""
-
-    def at_call(self, pane):
-        self.to_game_screen(pane)
-        pane.keys("x")
-        pane.wait_row(4, "Call:")
 
     def assertTerminalWhole(self, pane):
         modes = pane.stty_after().split()

@@ -58,9 +58,10 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
-// Ctrl-C, SIGTERM, SIGHUP and every other signal that would end the
-// program end the run at once, without saving, as breaking off the program
-// always did, and a crash too: the terminal comes back first.
+// Ctrl-C and every other signal that would end the program end the run at
+// once, without saving, as breaking off the program always did, and a
+// crash too: the terminal comes back first. A hang-up and a terminate
+// (a closed window, a shutdown) save as QUIT does: the wait sees them.
 void RestoreTerminal() {
     WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.sequenceLength);
     if (gRestore.haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.modes);
@@ -141,7 +142,7 @@ void Terminal::PrepareRestore() {
     RestoreOnEndingSignals(RestoreTerminal, /*crashesOnly=*/false);
     // A window resized while the game was stopped sends no SIGWINCH to it:
     // on resuming, the wait looks at the size again as if one had come.
-    WakeOnSignals({SIGCONT});
+    WakeOnSignals({SIGCONT, SIGHUP, SIGTERM});
 }
 
 Terminal::Terminal(bool verbose) : start_(MonotonicSeconds()), verbose_(verbose) {
@@ -291,6 +292,13 @@ ByteSource::Got Terminal::ReadBefore(double deadline, std::string& bytes) {
         if (code == ERR) {
             pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
             int ready = poll(fds, WakeFd() >= 0 ? 2 : 1, ms);
+            // A terminal that is gone (its window closed, the line hung
+            // up) says so at once and for ever: a wait that went round
+            // again would spin. Readable with nothing read, three times
+            // over, is the end of its input.
+            if (EndAsked() || (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) ||
+                (ready > 0 && (fds[0].revents & POLLIN) && ++emptyReads_ >= 3))
+                throw CallerGone(CallerGone::Why::Dropped);
             if (ready > 0 && (fds[1].revents & POLLIN)) {
                 DrainWake();
                 if (winsize size {}; ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
@@ -300,6 +308,7 @@ ByteSource::Got Terminal::ReadBefore(double deadline, std::string& bytes) {
             if (ready != 0) continue;  // input, or a signal: curses reads it
             return Got::Nothing;
         }
+        emptyReads_ = 0;
         if (code == KEY_RESIZE) return Resized(bytes);
         if (presenter_.TooSmall()) return Got::Blind;
         Take(code, bytes);

@@ -92,6 +92,8 @@ private:
     int savedStderr_ = -1;
     int captureFd_ = -1;
     bool verbose_ = false;
+    // Times in a row the terminal was readable and gave nothing.
+    int emptyReads_ = 0;
 };
 
 }  // namespace zyran

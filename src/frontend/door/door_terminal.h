@@ -17,14 +17,6 @@
 
 namespace zyran {
 
-// The run ends for the caller's sake: their time is up, they typed nothing
-// for too long, or the line is gone. The game saves as QUIT does.
-struct CallerGone : std::runtime_error {
-    enum class Why { TimeUp, Idle, Dropped };
-    explicit CallerGone(Why why) : std::runtime_error("the caller is gone"), why(why) {}
-    Why why;
-};
-
 // The caller's time on the board and the idle limit, kept on `clock` over
 // the bytes of the caller's line: reading past either ends the run.
 class CallerLimits : public ByteSource {

@@ -16,6 +16,7 @@ constexpr int kOtherEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPI
 RestoreInHandler gRestore = nullptr;
 int gWakeFds[2] = {-1, -1};
 volatile sig_atomic_t gWoken = 0;
+volatile sig_atomic_t gEndAsked = 0;
 
 void OnEnding(int sig) {
     if (gRestore) gRestore();
@@ -23,8 +24,9 @@ void OnEnding(int sig) {
     raise(sig);
 }
 
-void OnWake(int) {
+void OnWake(int sig) {
     gWoken = 1;
+    if (sig != SIGCONT && sig != SIGWINCH) gEndAsked = 1;
     if (gWakeFds[1] >= 0) {
         char byte = 1;
         [[maybe_unused]] ssize_t n = write(gWakeFds[1], &byte, 1);
@@ -56,6 +58,8 @@ void WakeOnSignals(std::initializer_list<int> signals) {
 int WakeFd() { return gWakeFds[0]; }
 
 bool Woken() { return gWoken != 0; }
+
+bool EndAsked() { return gEndAsked != 0; }
 
 void DrainWake() {
     gWoken = 0;

@@ -21,6 +21,9 @@ void RestoreOnEndingSignals(RestoreInHandler restore, bool crashesOnly);
 void WakeOnSignals(std::initializer_list<int> signals);
 int WakeFd();
 bool Woken();
+// One of them was a signal that asks the program to end (SIGHUP, SIGTERM,
+// SIGINT, SIGQUIT), not one that only wakes it (SIGCONT, SIGWINCH).
+bool EndAsked();
 // Takes what woke the wait, so the next wait sleeps again.
 void DrainWake();
 
