@@ -35,8 +35,7 @@ EM_JS(void, zyran_finished, (const char* report, int brokenOff), {
 // report, empty when the file is a good save.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zyran_check_save(const char* bytes, int length) {
     static std::string report;
-    zyran::GameState state;
-    zyran::Status read = zyran::ReadSaveText(std::string_view(bytes, static_cast<size_t>(std::max(length, 0))), state);
+    zyran::Status read = zyran::CheckSaveText(std::string_view(bytes, static_cast<size_t>(std::max(length, 0))));
     report = read ? "" : read.failure().report;
     return report.c_str();
 }

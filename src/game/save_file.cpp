@@ -66,6 +66,9 @@ public:
         return Ok();
     }
 
+    // What is left after the items read.
+    std::string_view Rest() const { return text_.substr(pos_); }
+
     Status Number(int item, float& value) {
         if (Status started = Start(item); !started) return started;
         size_t end = pos_;
@@ -124,6 +127,7 @@ private:
         return out;
     }
 
+
     std::string_view text_;
     size_t pos_ = 0;
 };
@@ -162,6 +166,30 @@ Status ReadSaveText(std::string_view text, GameState& state) {
         Status read = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
         if (!read) return read;
         ++index;
+    }
+    return Ok();
+}
+
+Status CheckSaveText(std::string_view text) {
+    if (text.size() > kMaxFileBytes)
+        return Failed(Report("too long for a save file (" + std::to_string(text.size()) + " bytes)"));
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return Failed(Report("starts with a byte-order mark, as no save file does"));
+    ItemReader in(text);
+    GameState state;
+    int index = 0;
+    for (const SavedItem& item : kSavedItems) {
+        Status read = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
+        if (!read) return read;
+        ++index;
+    }
+    // Line ends and blanks may follow, and DOS's end-of-file mark.
+    std::string_view rest = in.Rest();
+    size_t extra = rest.find_first_not_of(" \r\n\x1A");
+    if (extra != std::string_view::npos) {
+        size_t line = 1;
+        for (char c : text.substr(0, text.size() - rest.size() + extra)) line += c == '\n';
+        return Failed(Report("line " + std::to_string(line) + ": more follows the " +
+                             kSavedItems[std::size(kSavedItems) - 1].name));
     }
     return Ok();
 }

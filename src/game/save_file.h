@@ -44,6 +44,11 @@ std::string SaveFileText(const GameState& saved);
 // read; the failure's report names the file ("ZYRAN47.DAT: ...").
 Status ReadSaveText(std::string_view text, GameState& state);
 
+// A file the player offers as their save (an upload): the items and
+// nothing after them but line ends, no longer than the game reads, and
+// without a byte-order mark the game would show as text.
+Status CheckSaveText(std::string_view text);
+
 // Reads the save file into `state`; Missing when there is none.
 Status ReadSaveFile(Storage& files, GameState& state);
 

@@ -105,6 +105,23 @@ TEST(SaveFile, BrokenFilesFailWithAReportNamingTheFile) {
     }
 }
 
+// An upload is taken only as the save file it claims to be: nothing after
+// its items, no more than the game reads, no byte-order mark.
+TEST(SaveFile, AnOfferedSaveIsTheItemsAndNothingElse) {
+    const std::string good = SaveFileText(NewSavedGame());
+    const FailCase kCases[] = {
+        {good, ""},
+        {good + "\r\n\r\n  \x1A", ""},
+        {"\"Never\"\n0\n0\n0\n\"Welcome: MAILBOX 21\"\n\"||||\"", ""},
+        {good + std::string(100 * 1024 * 1024, '\0'), "ZYRAN47.DAT: too long for a save file (" + std::to_string(100 * 1024 * 1024 + good.size()) + " bytes)"},
+        {good + std::string(10, '\0'), "ZYRAN47.DAT: line 7: more follows the box code"},
+        {good + "\"another\"\r\n", "ZYRAN47.DAT: line 7: more follows the box code"},
+        {"\xEF\xBB\xBF" + good, "ZYRAN47.DAT: starts with a byte-order mark, as no save file does"},
+        {"\"Never\"\r\n0\r\n", "ZYRAN47.DAT: unexpected end of file after 2 items"},
+    };
+    for (const FailCase& c : kCases) EXPECT_EQ(testing::ReportOf(CheckSaveText(c.text)), c.report) << c.text.substr(0, 60);
+}
+
 TEST(SaveFile, ItemsReadBeforeAFailureStayRead) {
     GameState state;
     EXPECT_FALSE(ReadSaveText("\"01-02-1993\"\r\n8\r\n0\r\n", state));

@@ -1,6 +1,7 @@
 // The web front end's files: the save folder is the browser's IndexedDB,
-// mounted by the page; every write and removal is synced to it at once,
-// so a reload (or a closed tab) finds the save as the game left it. The
+// mounted by the page; every write and removal waits until the store has
+// it, and fails when the store refuses, so a save is saved only when the
+// browser says so and a reload finds it as the game left it. The
 // page holds the game to one tab, so a hold here always succeeds.
 #pragma once
 
