@@ -160,15 +160,19 @@
     return seconds + offset;
   }
 
-  // Storage: /save is IndexedDB, filled before the game starts.
-  let syncing = false, again = false;
-  function syncStorage() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    Module.FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) showFailure("zyran47: ZYRAN47.DAT: cannot be stored in the browser: " + error);
-      if (again) { again = false; syncStorage(); }
+  // Storage: /save is IndexedDB, filled before the game starts. The game
+  // waits on each store, and a refusal (a full store) fails its save.
+  // Without IndexedDB at all (some private modes) the game plays on and
+  // keeps nothing.
+  const kept = !!window.indexedDB;
+  let storeFailure = "";
+  function store() {
+    if (!kept) return Promise.resolve(0);
+    return new Promise((resolve) => {
+      Module.FS.syncfs(false, (error) => {
+        if (error) storeFailure = String(error && error.name ? `${error.name}: ${error.message}` : error);
+        resolve(error ? 1 : 0);
+      });
     });
   }
 
@@ -181,49 +185,65 @@
   // One tab at a time: a second one would keep its own copy of the game
   // and write over the first one's save when it quits. The lock lasts as
   // long as the tab; without the Web Locks API (a page not served from a
-  // secure origin) the tabs ask each other over a BroadcastChannel.
+  // secure origin) the tabs hold an election over a BroadcastChannel: each
+  // claims with the time it opened, the earliest claim wins, and a tab
+  // that plays answers every later one. Only the tab that plays may change
+  // the save.
   const kInOtherTab = "ZYRAN-47 is open in another tab of this browser. Close that tab, then reload this page to play here.";
+  let playing = false;
   // Once the game has ended the tab holds nothing: another may play.
   let letGoOfTheGame = () => {};
   function holdTheGame(play) {
+    const start = () => { playing = true; play(); };
     if (navigator.locks) {
       navigator.locks.request("zyran47-game", { ifAvailable: true }, (lock) => {
         if (!lock) return showFailure(kInOtherTab);
-        play();
+        start();
         return new Promise((resolve) => { letGoOfTheGame = resolve; });
       });
       return;
     }
-    if (!window.BroadcastChannel) return play();
+    if (!window.BroadcastChannel) return start();
     const channel = new BroadcastChannel("zyran47-game");
-    letGoOfTheGame = () => channel.close();
-    let answered = false;
-    channel.onmessage = (event) => {
-      if (event.data === "playing") answered = true;
+    const mine = { at: performance.timeOrigin + performance.now(), id: Math.random() };
+    const before = (a, b) => a.at < b.at || (a.at === b.at && a.id < b.id);
+    let state = "claiming";
+    letGoOfTheGame = () => { state = "done"; channel.close(); };
+    channel.onmessage = ({ data }) => {
+      if (!data || state === "lost" || state === "done") return;
+      if (data.kind === "playing" || (data.kind === "claim" && state === "claiming" && before(data, mine))) {
+        state = "lost";
+        channel.close();
+        return showFailure(kInOtherTab);
+      }
+      // A later claim is told who plays, or who claimed first.
+      if (data.kind === "claim") channel.postMessage({ kind: state === "playing" ? "playing" : "claim", ...mine });
     };
-    channel.postMessage("who");
+    channel.postMessage({ kind: "claim", ...mine });
     setTimeout(() => {
-      if (answered) return showFailure(kInOtherTab);
-      channel.onmessage = (event) => {
-        if (event.data === "who") channel.postMessage("playing");
-      };
-      play();
+      if (state !== "claiming") return;
+      state = "playing";
+      start();
     }, 300);
   }
 
   // The save controls.
   const kSave = "/save/ZYRAN47.DAT";
+  const exists = (name) => { try { Module.FS.stat(name); return true; } catch (e) { return false; } };
   function storeAndReload() {
-    Module.FS.syncfs(false, (error) => {
-      if (error) showFailure("zyran47: ZYRAN47.DAT: cannot be stored in the browser: " + error);
+    store().then((failed) => {
+      if (failed) showFailure("zyran47: ZYRAN47.DAT: cannot be stored in this browser: " + storeFailure);
       else location.reload();
     });
   }
   document.getElementById("new-game").addEventListener("click", () => {
-    if (!confirm("Start a new game? The save that cannot be read is kept as ZYRAN47.DAT.bad.")) return;
-    const FS = Module.FS;
-    try { FS.unlink(kSave + ".bad"); } catch (e) { /* there was none */ }
-    FS.rename(kSave, kSave + ".bad");
+    if (!playing) return showFailure(kInOtherTab);
+    // Every save put aside is kept: .bad, then .bad.2, .bad.3 ...
+    let aside = kSave + ".bad";
+    for (let n = 2; exists(aside); ++n) aside = `${kSave}.bad.${n}`;
+    const name = aside.slice("/save/".length);
+    if (!confirm(`Start a new game? The save that cannot be read is kept as ${name}.`)) return;
+    Module.FS.rename(kSave, aside);
     storeAndReload();
   });
   document.getElementById("download-save").addEventListener("click", () => {
@@ -239,12 +259,18 @@
     const file = event.target.files[0];
     event.target.value = "";
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    // A tab that does not play would have its upload written over by the
+    // one that does.
+    if (!playing) return showFailure(kInOtherTab + "\nThis file was not loaded.");
+    // No save is near this size: a huge file is refused before it is read.
+    const kMost = 1 << 20;
+    const bytes = new Uint8Array(await file.slice(0, kMost + 1).arrayBuffer());
     // The game's own reader judges the file before it replaces anything.
     const at = Module._malloc(bytes.length || 1);
     Module.HEAPU8.set(bytes, at);
-    const report = Module.UTF8ToString(Module._zyran_check_save(at, bytes.length));
+    let report = Module.UTF8ToString(Module._zyran_check_save(at, bytes.length));
     Module._free(at);
+    if (!report && file.size > bytes.length) report = `zyran47: ZYRAN47.DAT: too long for a save file (${file.size} bytes)`;
     if (report) return showFailure(report + "\nThis file was not loaded; the saved game is as it was.");
     Module.FS.writeFile(kSave, bytes);
     storeAndReload();
@@ -256,13 +282,19 @@
       Module.addRunDependency("tab");
       holdTheGame(() => Module.removeRunDependency("tab"));
       FS.mkdir("/save");
-      FS.mount(FS.filesystems.IDBFS, {}, "/save");
       FS.mkdir("/art");
-      Module.addRunDependency("storage");
-      FS.syncfs(true, (error) => {
-        if (error) showFailure("zyran47: the browser's storage cannot be read: " + error);
-        Module.removeRunDependency("storage");
-      });
+      if (kept) {
+        FS.mount(FS.filesystems.IDBFS, {}, "/save");
+        Module.addRunDependency("storage");
+        FS.syncfs(true, (error) => {
+          if (error) showFailure("zyran47: the browser's storage cannot be read: " + error);
+          Module.removeRunDependency("storage");
+        });
+      } else {
+        showFailure("This browser keeps no data for this page (a private window, or storage turned off): " +
+                    "the game plays, but nothing is kept once the tab closes. Download the save to keep it.");
+        document.body.dataset.unkept = "yes";
+      }
       // The optional art: art.json, written by make web, names the files
       // it put beside the page, so nothing is asked for that is not there.
       Module.addRunDependency("art");
@@ -275,7 +307,7 @@
         .catch(() => { /* no art: the game says so where it shows art */ })
         .finally(() => Module.removeRunDependency("art"));
     }],
-    onRuntimeInitialized() { status.textContent = ""; },
+    onRuntimeInitialized() { if (kept) status.textContent = ""; },
     print(text) { console.log(text); },
     printErr(text) { console.warn(text); },
 
@@ -305,7 +337,7 @@
     zyranWrite(text) {
       term.write(text, loadCanvasRenderer);
     },
-    zyranSyncStorage: syncStorage,
+    zyranStore: store,
     zyranTone(start, duration, frequency) {
       wanted = true;
       const ctx = context();
@@ -326,16 +358,26 @@
       offset = null;
       if (audio && audio.state === "running") audio.suspend();
     },
-    zyranFinished(report, brokenOff) {
+    // How the run ended: `how` is "ended", "broken off", "unreadable" (the
+    // save could not be read) or "failed", with the game's report.
+    zyranFinished(report, how) {
       // A save that cannot be read can be put aside and a new game begun.
-      if (report.startsWith("zyran47: ZYRAN47.DAT:")) document.getElementById("new-game").hidden = false;
-      if (report) showFailure(report + "\nThe game has stopped. Reload the page to start again.");
-      else status.textContent = (brokenOff ? "The game was broken off with Ctrl-C, without saving. "
-                                           : "The game has ended. ") + "Reload the page to start again.";
+      if (how === "unreadable") document.getElementById("new-game").hidden = false;
+      if (how === "unreadable" || how === "failed") {
+        // What the game could not store is still here to download.
+        const keep = how === "failed" && exists(kSave) ? "\nDownload the save to keep this game." : "";
+        const why = how === "failed" && storeFailure ? ` (${storeFailure})` : "";
+        showFailure(report + why + keep + "\nThe game has stopped. Reload the page to start again.");
+        if (keep) document.getElementById("download-save").classList.add("wanted");
+      } else {
+        status.textContent = (how === "broken off" ? "The game was broken off with Ctrl-C, without saving. "
+                                                   : "The game has ended. ") + "Reload the page to start again.";
+      }
       // A save that cannot be read stays this tab's to put aside; a game
       // that ended lets another tab play, and this one loads no save over it.
-      if (!report) {
+      if (how !== "unreadable") {
         document.getElementById("load-save").disabled = true;
+        playing = false;
         letGoOfTheGame();
       }
       status.dataset.ended = "yes";

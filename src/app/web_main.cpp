@@ -22,10 +22,11 @@ namespace {
 constexpr char kSaveFolder[] = "/save";
 constexpr char kArtFolder[] = "/art";
 
-// How the run ended, for the page to say: empty when the game ended as
-// games do, else the report.
-EM_JS(void, zyran_finished, (const char* report, int brokenOff), {
-    Module.zyranFinished(UTF8ToString(report), !!brokenOff);
+// How the run ended, for the page to say: "ended" (as games end),
+// "broken off" (Ctrl-C), "unreadable" (the save could not be read: the
+// page offers to put it aside) or "failed", with the report.
+EM_JS(void, zyran_finished, (const char* report, const char* how), {
+    Module.zyranFinished(UTF8ToString(report), UTF8ToString(how));
 });
 
 }  // namespace
@@ -46,7 +47,7 @@ int main() {
     umask(022);
     chdir(kSaveFolder);
     std::string report;
-    bool brokenOff = false;
+    const char* how = "ended";
     {
         WebTerminal terminal;
         WebSound sound;
@@ -59,11 +60,12 @@ int main() {
         try {
             RunGame(game, Next{StartUp});
         } catch (const RunBrokenOff&) {
-            brokenOff = true;
+            how = "broken off";
         } catch (const std::exception& e) {
             report = std::string("zyran47: ") + e.what();
+            how = game.loadFailure ? "unreadable" : "failed";
         }
     }
-    zyran_finished(report.c_str(), brokenOff);
+    zyran_finished(report.c_str(), how);
     return 0;
 }

@@ -419,6 +419,127 @@ await step("a second tab plays nothing while the first is open; a reload after i
   await second.close();
 });
 
+// A browser context of its own (its own storage), and a tab in it that
+// runs `before` ahead of the page's scripts.
+async function freshTab(before, arg) {
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  tab.on("pageerror", (error) => errors.push(String(error)));
+  if (before) await tab.evaluateOnNewDocument(before, arg);
+  return { context, tab };
+}
+const statusOf = (tab) => tab.$eval("#status", (e) => e.textContent);
+const putSave = (tab, text) => tab.evaluate((t) => new Promise((resolve) => {
+  window.Module.FS.writeFile("/save/ZYRAN47.DAT", t);
+  window.Module.FS.syncfs(false, resolve);
+}), text);
+
+await step("every unreadable save put aside is kept, and an upload with more after the save is refused", async () => {
+  const { context, tab } = await freshTab();
+  await tab.goto(site.url);
+  await waitRow(tab, 10, "Do you want ANSI graphics?");
+  const bad = ['"01-02-1995"\r\nlots\r\n', ""];
+  for (const text of bad) {
+    await putSave(tab, text);
+    await tab.reload();
+    await waitRow(tab, 10, "Do you want ANSI graphics?");
+    await tab.keyboard.press("n");
+    await waitRow(tab, 20, "Last Play On:");
+    await tab.keyboard.press("x");
+    await tab.waitForFunction(() => !document.getElementById("new-game").hidden);
+    tab.once("dialog", (dialog) => dialog.accept());
+    await Promise.all([tab.waitForNavigation(), tab.click("#new-game")]);
+    await waitRow(tab, 10, "Do you want ANSI graphics?");
+  }
+  assert.equal(Buffer.from(await readSave(tab, "/save/ZYRAN47.DAT.bad")).toString(), bad[0]);
+  assert.equal(Buffer.from(await readSave(tab, "/save/ZYRAN47.DAT.bad.2")).toString(), bad[1]);
+  // A good save with a tail, and one behind a byte-order mark.
+  const good = '"Never"\r\n0\r\n0\r\n3\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n';
+  for (const [bytes, report] of [[Buffer.concat([Buffer.from(good), Buffer.alloc(4096)]), /more follows the box code/],
+                                 [Buffer.from("\ufeff" + good), /byte-order mark/],
+                                 [Buffer.concat([Buffer.from(good), Buffer.alloc(2 << 20)]), /too long for a save file/]]) {
+    const file = path.join(artefacts, "offered-save.dat");
+    writeFileSync(file, bytes);
+    await tab.evaluate(() => { document.getElementById("status").textContent = ""; });
+    await (await tab.$("#load-save")).uploadFile(file);
+    await tab.waitForFunction(() => /not loaded/.test(document.getElementById("status").textContent));
+    assert.match(await statusOf(tab), report);
+  }
+  await context.close();
+});
+
+await step("a store that refuses the save: the page says so, and keeps saying so, and offers the save", async () => {
+  const { context, tab } = await freshTab(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.__full) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      return put.apply(this, args);
+    };
+  });
+  await tab.goto(site.url);
+  await toCall(tab);
+  await tab.evaluate(() => { window.__full = true; });
+  await tab.keyboard.type("QUIT");
+  await tab.keyboard.press("Enter");
+  await tab.waitForFunction(() => document.getElementById("status").dataset.ended === "yes");
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const said = await statusOf(tab);
+  assert.match(said, /cannot be stored in this browser/);
+  assert.match(said, /QuotaExceededError/);
+  assert.match(said, /Download the save/);
+  assert.doesNotMatch(said, /The game has ended/);
+  assert.ok(!(await rows(tab)).some((row) => row.includes("Your game is saved")));
+  assert.ok(await tab.$eval("#download-save", (e) => e.classList.contains("wanted")));
+  await context.close();
+});
+
+await step("without Web Locks exactly one of two tabs plays, at any gap, and the other cannot load a save", async () => {
+  for (const gap of [0, 50, 150, 250]) {
+    const { context, tab: first } = await freshTab(() => {
+      Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });
+    });
+    const second = await context.newPage();
+    second.on("pageerror", (error) => errors.push(String(error)));
+    await second.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });
+    });
+    const opened = [first.goto(site.url)];
+    if (gap) await new Promise((resolve) => setTimeout(resolve, gap));
+    opened.push(second.goto(site.url));
+    await Promise.all(opened);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const plays = [];
+    for (const tab of [first, second]) {
+      const screen = await rows(tab);
+      const told = /open in another tab/.test(await statusOf(tab));
+      assert.notEqual(screen[9].includes("Do you want ANSI graphics?"), told, `gap ${gap}: a tab neither plays nor is told`);
+      plays.push(!told);
+    }
+    assert.equal(plays.filter(Boolean).length, 1, `gap ${gap}: ${plays}`);
+    const idle = plays[0] ? second : first;
+    const file = path.join(artefacts, "other-tab-save.dat");
+    writeFileSync(file, '"Never"\r\n0\r\n0\r\n7\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n');
+    await (await idle.$("#load-save")).uploadFile(file);
+    await idle.waitForFunction(() => /not loaded/.test(document.getElementById("status").textContent));
+    assert.equal(await idle.evaluate(() => { try { window.Module.FS.stat("/save/ZYRAN47.DAT"); return true; }
+                                              catch (e) { return false; } }), false);
+    await context.close();
+  }
+});
+
+await step("without IndexedDB the game plays, saying once that nothing is kept", async () => {
+  const { context, tab } = await freshTab(() => {
+    Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });
+  });
+  await tab.goto(site.url);
+  await toCall(tab);
+  assert.match(await statusOf(tab), /nothing is kept once the tab closes/);
+  await tab.keyboard.type("QUIT");
+  await tab.keyboard.press("Enter");
+  await waitRow(tab, 4, "Thanks for playing!");
+  await context.close();
+});
+
 // The screen at the largest whole font size that fits the window.
 async function screenFill(tab) {
   return tab.evaluate(() => {

@@ -313,9 +313,13 @@ Result<std::string> PosixStorage::PutAside(std::string_view name) {
     for (int n = 1; n <= 9999; ++n) {
         std::string aside = std::string(name) + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
         std::string to = folder_ + "/" + aside;
+#ifdef RENAME_NOREPLACE
         if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
-        // A file system that cannot refuse to replace: look first.
+#else
+        errno = ENOSYS;
+#endif
+        // A file system (or a libc) that cannot refuse to replace: look first.
         if (errno == EINVAL || errno == ENOSYS) {
             struct stat info {};
             if (lstat(to.c_str(), &info) == 0) continue;
