@@ -603,6 +603,9 @@ class DoorTest(unittest.TestCase):
     def test_an_unreadable_save_is_put_aside_for_a_new_game(self):
         folder = os.path.join(self.dir, "players", "user_7")
         os.makedirs(folder)
+        # What is there already is never written over: a folder in the
+        # first name's way is passed by.
+        os.makedirs(os.path.join(folder, "ZYRAN47.DAT.bad"))
         with open(os.path.join(folder, "ZYRAN47.DAT"), "wb") as f:
             f.write(b'"01-02-1990"\r\nnot a number\r\n')
         caller = self.call()
@@ -616,8 +619,9 @@ class DoorTest(unittest.TestCase):
         rows = caller.to_call()
         self.assertIn("Last Play On: Never", rows[19])
         self.assertEqual(self.quit(caller), 0)
-        with open(os.path.join(folder, "ZYRAN47.DAT.bad"), "rb") as f:
+        with open(os.path.join(folder, "ZYRAN47.DAT.bad.2"), "rb") as f:
             self.assertEqual(f.read(), b'"01-02-1990"\r\nnot a number\r\n')
+        self.assertIn("put aside as ZYRAN47.DAT.bad.2", self.log())
         self.assertIn(b"\r\n1\r\n", self.save())
 
     def test_a_full_disk_shows_the_caller_no_path(self):
