@@ -2,22 +2,9 @@
 // over the caller's own line.
 #pragma once
 
-#include <string>
+#include "frontend/door/door_call.h"
 
 namespace zyran {
-
-struct DoorOptions {
-    // Read from the folder the board started the door in.
-    std::string dropFile;
-    // The folder played in (-C); empty: the current one.
-    std::string directory;
-    // A socket the board handed over (--socket FD); -1: the drop file's,
-    // or standard input and output.
-    int socket = -1;
-    bool utf8 = false;
-    enum class Music { Auto, On, Off } music = Music::Auto;
-    double idleMinutes = 10;
-};
 
 // Plays the caller's game in `directory` (players/ under it); returns the
 // exit status: 0 back to the board, 1 a file failure or the caller already

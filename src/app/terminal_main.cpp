@@ -11,20 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
-#include "console/random_source.h"
 #include "app/door_main.h"
-#include "exchange/startup.h"
+#include "app/play.h"
+#include "frontend/curses/terminal_front_end.h"
 #include "frontend/shared/posix_storage.h"
-#include "frontend/shared/sdl_sound.h"
-#include "frontend/shared/silence.h"
-#include "frontend/curses/terminal.h"
-#include "game/game.h"
-#include "game/endings.h"
 #include "game/save_file.h"
-#include "console/colors.h"
-#include "present/prompts.h"
-#include "present/text.h"
 
 #ifndef ZYRAN_VERSION
 #define ZYRAN_VERSION "unknown"
@@ -176,32 +167,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// The save cannot be read: the player says whether to start afresh. The
-// old file is kept either way.
-bool StartAfresh(zyran::Console& con, const std::string& report) {
-    using namespace zyran;
-    con.SetColors(kBlack, kBrightWhite);
-    con.ClearScreen();
-    con.MoveCursor(8, 1);
-    con.PrintLine("Your saved game cannot be read:");
-    con.MoveCursor(9, 1);
-    con.PrintLine(report.substr(0, 79));
-    con.MoveCursor(11, 1);
-    con.PrintLine("Start a new game? (Y/N)  The old file is kept beside the new one.");
-    for (;;) {
-        char answer = UpperCase(con.ReadKey(1))[0];
-        if (answer == 'Y') return true;
-        if (answer == 'N') return false;
-    }
-}
-
-void ShowKeptAside(zyran::Console& con, const std::string& where) {
-    using namespace zyran;
-    con.MoveCursor(13, 1);
-    con.PrintLine("The old file is kept as");
-    con.MoveCursor(14, 1);
-    con.PrintLine(where.substr(0, 79));
-    PressAnyKey(con);
+// A file failure, or a save the player would not put aside, is 1; any
+// other end is the game's own.
+int TerminalExitStatus(const zyran::Outcome& outcome) {
+    using Kind = zyran::Outcome::Kind;
+    return outcome.kind == Kind::Failed || outcome.kind == Kind::Unreadable ? 1 : 0;
 }
 
 }  // namespace
@@ -231,50 +201,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zyran47: %s: %s\n", kSaveFileName, held.failure().report.c_str());
         return 1;
     }
-    std::string failure;
-    std::string keptAside;
-    int status = 0;
+    Outcome outcome;
     bool silent = false;
     try {
-        Terminal terminal(options.verbose);
-        std::unique_ptr<SdlSound> speaker;
-        Silence silence;
-        if (!options.mute) speaker = std::make_unique<SdlSound>(terminal);
-        SoundSink& sound = speaker ? static_cast<SoundSink&>(*speaker) : silence;
-        SeededRandom random;
-        Console console(Devices{terminal, terminal.keys(), terminal.display(), sound, random, files});
-        // A save that cannot be read is the player's to put aside: then the
-        // game starts again, afresh.
-        for (bool again = true; again;) {
-            again = false;
-            Game game(console, files);
-            try {
-                RunGame(game, Next{StartUp});
-            } catch (const CallerGone&) {
-                // The window closed or the session was ended: saved as QUIT
-                // saves, with no one left to see it.
-                if (Result<bool> saved = SaveIfInPlay(game); !saved) {
-                    failure = saved.failure().report;
-                    status = 1;
-                }
-            } catch (const std::exception& e) {
-                failure = e.what();
-                status = 1;
-                if (game.loadFailure && StartAfresh(console, game.loadFailure->report)) {
-                    Result<std::string> put = files.PutAside(kSaveFileName);
-                    if (put) {
-                        keptAside = files.Where() + "/" + put.value();
-                        ShowKeptAside(console, keptAside);
-                        failure.clear();
-                        status = 0;
-                        again = true;
-                    } else {
-                        failure = std::string(kSaveFileName) + ": " + put.failure().report;
-                    }
-                }
-            }
-        }
-        silent = speaker && speaker->Silent();
+        TerminalFrontEnd terminal(files, options.mute, options.verbose);
+        outcome = Play(terminal);
+        silent = terminal.Silent();
         // Leaving this scope gives the terminal back before the report.
     } catch (const TerminalUnavailable& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -283,7 +215,9 @@ int main(int argc, char** argv) {
     // The player asked for sound and none could be had: one line, not the
     // sound libraries' own (those come with --verbose).
     if (silent) std::fprintf(stderr, "zyran47: no sound device: playing silently\n");
-    if (!keptAside.empty()) std::fprintf(stderr, "zyran47: the save that could not be read is kept as %s\n", keptAside.c_str());
-    if (!failure.empty()) std::fprintf(stderr, "zyran47: %s\n", failure.c_str());
-    return status;
+    for (const std::string& aside : outcome.putAside)
+        std::fprintf(stderr, "zyran47: the save that could not be read is kept as %s/%s\n", files.Where().c_str(),
+                     aside.c_str());
+    if (!outcome.report.empty()) std::fprintf(stderr, "zyran47: %s\n", outcome.report.c_str());
+    return TerminalExitStatus(outcome);
 }

@@ -5,24 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
-#include "console/console.h"
-#include "console/random_source.h"
-#include "exchange/startup.h"
-#include "frontend/web/web_sound.h"
-#include "frontend/web/web_storage.h"
-#include "frontend/web/web_terminal.h"
-#include "game/game.h"
+#include "app/play.h"
+#include "frontend/web/web_front_end.h"
 #include "game/save_file.h"
 
 namespace {
 
-constexpr char kSaveFolder[] = "/save";
-constexpr char kArtFolder[] = "/art";
-
-// How the run ended, for the page to say: "ended" (as games end),
+// How the run ended, for the page to say: "ended" (as games end), "quit",
 // "broken off" (Ctrl-C), "unreadable" (the save could not be read: the
 // page offers to put it aside) or "failed", with the report.
 EM_JS(void, zyran_finished, (const char* report, const char* how), {
@@ -45,27 +36,22 @@ int main() {
     using namespace zyran;
     // Emscripten starts with a umask that makes new files unreadable.
     umask(022);
-    chdir(kSaveFolder);
-    std::string report;
-    const char* how = "ended";
+    chdir("/save");
+    Outcome outcome;
     {
-        WebTerminal terminal;
-        WebSound sound;
-        SeededRandom random;
-        PosixStorage art(kArtFolder);
-        WebStorage saves(kSaveFolder);
-        Console console(Devices{terminal, terminal.keys(), terminal.display(), sound, random, art});
-        Game game(console, saves);
-        game.newGameHint = "To start a new game, clear this site's data in your browser.";
-        try {
-            RunGame(game, Next{StartUp});
-        } catch (const RunBrokenOff&) {
-            how = "broken off";
-        } catch (const std::exception& e) {
-            report = std::string("zyran47: ") + e.what();
-            how = game.loadFailure ? "unreadable" : "failed";
-        }
+        WebFrontEnd page;
+        outcome = Play(page);
     }
+    const char* how = "ended";
+    switch (outcome.kind) {
+        case Outcome::Kind::Ended: break;
+        case Outcome::Kind::Quit: how = "quit"; break;
+        case Outcome::Kind::BrokenOff: how = "broken off"; break;
+        case Outcome::Kind::Unreadable: how = "unreadable"; break;
+        case Outcome::Kind::CallerGone:
+        case Outcome::Kind::Failed: how = "failed"; break;
+    }
+    std::string report = outcome.report.empty() ? "" : "zyran47: " + outcome.report;
     zyran_finished(report.c_str(), how);
     return 0;
 }

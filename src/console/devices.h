@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/result.h"
 
@@ -127,6 +128,9 @@ public:
     virtual Status Hold(std::string_view name) = 0;
     // The folder as a player would name it, for reports ("/home/ann/games").
     virtual std::string Where() const { return "."; }
+    // Moves the file aside as the first free of `name`.bad, `name`.bad.2,
+    // ..., and gives that name: nothing is written over.
+    virtual Result<std::string> PutAside(std::string_view /*name*/) { return Failed("cannot be put aside here"); }
 };
 
 // The run ends for the player's sake: a caller's time is up, they typed
@@ -146,6 +150,39 @@ struct Devices {
     RandomSource& random;
     // The art files; the save file goes through the game's own storage.
     Storage& art;
+};
+
+// Where the front ends differ in what the game says: their own words,
+// which the game shows as it shows its own.
+struct FrontEndWords {
+    // The farewell's second line: how this player starts a new game, or
+    // what they can do where they cannot reach the file.
+    std::string newGameHint = "Delete that file to start a new game.";
+    // Where the save cannot be read: the question that offers a new game,
+    // a line to each row from the first, with "{report}" standing for the
+    // reader's report; none, and the run ends there for the front end to
+    // offer it its own way.
+    std::vector<std::string> offerNewGame;
+    // Once the old save is put aside: a line to say where it is kept.
+    bool sayWhereKept = false;
+};
+
+// One front end: the devices it plays on and its words. One function (the
+// program's Play) builds the console and the game on any of them.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    virtual Clock& clock() = 0;
+    virtual KeySource& keys() = 0;
+    virtual Display& display() = 0;
+    virtual SoundSink& sound() = 0;
+    virtual RandomSource& random() = 0;
+    // The art files; the save file is in `saves()`.
+    virtual Storage& art() = 0;
+    virtual Storage& saves() = 0;
+    virtual const FrontEndWords& words() const = 0;
+    // A line for whoever runs the program (a board's sysop), as it happens.
+    virtual void Note(const std::string& /*line*/) {}
 };
 
 }  // namespace zyran

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "game/save_file.h"
 #include "present/prompts.h"
+#include "present/text.h"
 
 namespace zyran {
 
@@ -36,6 +37,39 @@ Next LoadGame(Game& game) {
     con.MoveCursor(2, 1);
     con.PrintLine();
     return Next{AfterLoading};
+}
+
+Next OfferNewGame(Game& game) {
+    Console& con = game.console;
+    const std::string report = game.loadFailure->report;
+    game.note(report);
+    con.SetColors(kBlack, kBrightWhite);
+    con.ClearScreen();
+    int row = 1;
+    for (std::string line : game.words.offerNewGame) {
+        if (size_t at = line.find("{report}"); at != std::string::npos) line.replace(at, 8, report);
+        con.MoveCursor(row++, 1);
+        con.PrintLine(line.substr(0, 79));
+    }
+    char answer = 0;
+    while (answer != 'Y' && answer != 'N') answer = UpperCase(con.ReadKey(1))[0];
+    if (answer == 'N') throw UnreadableSave(report);
+    Result<std::string> aside = game.saves.PutAside(kSaveFileName);
+    if (!aside) throw FatalError(std::string(kSaveFileName) + ": " + aside.failure().report);
+    game.putAside.push_back(aside.value());
+    game.note("put aside as " + aside.value() + "; a new game begins");
+    if (game.words.sayWhereKept) {
+        con.MoveCursor(row + 1, 1);
+        con.PrintLine("The old file is kept as");
+        con.MoveCursor(row + 2, 1);
+        con.PrintLine((game.saves.Where() + "/" + aside.value()).substr(0, 79));
+        PressAnyKey(con);
+    }
+    // A new game, from the first question: nothing of the old one stays.
+    game.state = GameState{};
+    game.loadFailure.reset();
+    game.loaded = game.over = game.createdSaveFile = false;
+    return Next{StartUp};
 }
 
 Next CreateSaveFile(Game& game) {

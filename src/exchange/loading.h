@@ -11,5 +11,9 @@ struct Next;
 Next LoadingStep(Game& game);
 Next LoadGame(Game& game);
 Next CreateSaveFile(Game& game);
+// The save cannot be read: the front end's question offers a new game. Yes
+// puts the old file aside (never over another) and starts again; no ends
+// the run with the unreadable save.
+Next OfferNewGame(Game& game);
 
 }  // namespace zyran

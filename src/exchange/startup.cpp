@@ -81,7 +81,10 @@ Next AfterLoading(Game& game) {
     con.PrintText("   Sessions So Far:");
     con.PrintNumber(game.state.sessionCount, true);
     PressAnyKey(con);
-    if (game.loadFailure) throw FatalError(game.loadFailure->report);
+    if (game.loadFailure) {
+        if (!game.words.offerNewGame.empty()) return Next{OfferNewGame};
+        throw UnreadableSave(game.loadFailure->report);
+    }
     return Next{WelcomeScreen};
 }
 

@@ -13,10 +13,11 @@ Next SaveAndExit(Game& game) {
     con.ClearScreen();
     game.tunes.FarewellTune();
     if (Status saved = SaveGame(game); !saved) throw FatalError(saved.failure().report);
+    game.quit = true;
     con.MoveCursor(4, 10);
     con.PrintLine("Thanks for playing! Your game is saved as ZYRAN47.DAT");
     con.MoveCursor(5, 10);
-    con.PrintLine(game.newGameHint);
+    con.PrintLine(game.words.newGameHint);
     PressAnyKey(con);
     return Next{};
 }

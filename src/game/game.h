@@ -3,9 +3,11 @@
 // one loop runs them, so no call chain grows however long the player plays.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "game/game_state.h"
@@ -26,16 +28,27 @@ struct FatalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The save cannot be read, and the player did not put it aside (or the
+// front end offers that its own way): the report is the reader's.
+struct UnreadableSave : FatalError {
+    using FatalError::FatalError;
+};
+
 struct Game {
-    Game(Console& console, Storage& saves) : console(console), tunes(console), saves(saves) {}
+    Game(Console& console, Storage& saves, FrontEndWords words = {})
+        : console(console), tunes(console), saves(saves), words(std::move(words)) {}
 
     Console& console;
     GameState state;
     Tunes tunes;
     // Where the save file lives: the folder played in.
     Storage& saves;
+    // The front end's words where front ends differ.
+    FrontEndWords words;
     // The report when the save file could not be read at start-up (not a
-    // missing file): the title screen is shown, then the program stops.
+    // missing file), from loading it to the last-play row: the title
+    // screen is shown, then the player is offered a new game or the run
+    // ends with the unreadable save.
     std::optional<Failure> loadFailure;
     // The save was read (or made) at start-up, and the game has not been
     // won or lost since: only then may a run that is broken off (a door's
@@ -43,9 +56,12 @@ struct Game {
     bool loaded = false;
     bool over = false;
     bool createdSaveFile = false;
-    // The farewell's second line: how this player starts a new game, or
-    // what they can do where they cannot reach the file.
-    std::string newGameHint = "Delete that file to start a new game.";
+    // The player saved and left (QUIT, F2).
+    bool quit = false;
+    // The names unreadable saves were put aside as, in this run.
+    std::vector<std::string> putAside;
+    // Lines for whoever runs the program, as they happen.
+    std::function<void(const std::string&)> note = [](const std::string&) {};
 };
 
 // Runs entries from `first` until one ends the program.

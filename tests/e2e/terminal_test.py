@@ -309,8 +309,9 @@ class TerminalTest(SceneTest):
             pane.keys("n")
             pane.wait_row(20, "Last Play On:")
             pane.keys("x")
-            rows = pane.wait_row(11, "Start a new game? (Y/N)")
-            self.assertEqual(rows[7], "Your saved game cannot be read:")
+            rows = pane.wait_row(4, "Start a new game? (Y/N)")
+            self.assertEqual(rows[0], "Your saved game cannot be read:")
+            self.assertTrue(rows[1].startswith("ZYRAN47.DAT: "), rows[1])
             pane.keys(answer)
             if answer == "n":
                 self.assertEqual(pane.exit_status(), 1)
@@ -322,8 +323,8 @@ class TerminalTest(SceneTest):
                 os.remove(os.path.join(self.dir, "exit-status"))
                 pane.close()
                 continue
-            rows = pane.wait_row(14, "ZYRAN47.DAT.bad")
-            self.assertEqual(rows[13], os.path.realpath(self.dir) + "/ZYRAN47.DAT.bad")
+            rows = pane.wait_row(7, "ZYRAN47.DAT.bad")
+            self.assertEqual(rows[6], os.path.realpath(self.dir) + "/ZYRAN47.DAT.bad")
             pane.keys("x")
             pane.wait_row(10, "Do you want ANSI graphics?")
             self.assertEqual(self.quit_from_start(pane), 0)

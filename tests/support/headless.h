@@ -115,4 +115,59 @@ private:
     std::function<void()> onKeyWait_;
 };
 
+// The headless front end as the program's table holds one: its devices,
+// the files given, and the front end's words. When the key script runs out
+// the run ends with `end` (a caller gone, Ctrl-C), or with ScriptEnded.
+class HeadlessFrontEnd : public FrontEnd {
+public:
+    HeadlessFrontEnd(Headless& headless, Storage& files, FrontEndWords words = {})
+        : headless_(headless), keys_(headless), files_(files), words_(std::move(words)) {}
+
+    template <class End>
+    void EndWith(End end) {
+        keys_.end = [end] { throw end; };
+    }
+
+    Clock& clock() override { return headless_; }
+    KeySource& keys() override { return keys_; }
+    Display& display() override { return headless_.devices().display; }
+    SoundSink& sound() override { return headless_; }
+    RandomSource& random() override { return headless_.devices().random; }
+    Storage& art() override { return files_; }
+    Storage& saves() override { return files_; }
+    const FrontEndWords& words() const override { return words_; }
+    void Note(const std::string& line) override { notes.push_back(line); }
+
+    std::vector<std::string> notes;
+
+private:
+    struct Keys : KeySource {
+        explicit Keys(Headless& headless) : headless(headless) {}
+        std::optional<Key> WaitKey(double deadline) override { return Ending([&] { return headless.WaitKey(deadline); }); }
+        void WaitInput(double deadline) override {
+            Ending([&] {
+                headless.WaitInput(deadline);
+                return std::optional<Key>();
+            });
+        }
+        void DiscardPending() override { headless.DiscardPending(); }
+        template <class F>
+        std::optional<Key> Ending(F wait) {
+            try {
+                return wait();
+            } catch (const ScriptEnded&) {
+                if (end) end();
+                throw;
+            }
+        }
+        Headless& headless;
+        std::function<void()> end;
+    };
+
+    Headless& headless_;
+    Keys keys_;
+    Storage& files_;
+    FrontEndWords words_;
+};
+
 }  // namespace zyran

@@ -67,6 +67,18 @@ public:
         return Ok();
     }
 
+    Result<std::string> PutAside(std::string_view name) override {
+        auto it = folder_->files.find(std::string(name));
+        if (it == folder_->files.end()) return Missing();
+        for (int n = 1;; ++n) {
+            std::string aside = std::string(name) + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+            if (folder_->files.count(aside)) continue;
+            folder_->files[aside] = it->second;
+            folder_->files.erase(it);
+            return aside;
+        }
+    }
+
     MemoryFolder& folder() { return *folder_; }
 
 private:

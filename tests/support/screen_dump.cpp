@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "console/console.h"
+#include "app/play.h"
 #include "console/cp437.h"
-#include "exchange/startup.h"
 #include "frontend/shared/posix_storage.h"
-#include "game/game.h"
 #include "support/headless.h"
 
 int main(int argc, char** argv) {
@@ -20,13 +18,10 @@ int main(int argc, char** argv) {
     }
     Headless headless;
     PosixStorage files(argv[1]);
-    Console con(headless.devices(files));
-    Game game(con, files);
+    HeadlessFrontEnd frontEnd(headless, files);
     headless.Type(argv[2]);
-    try {
-        RunGame(game, Next{StartUp});
-    } catch (const ScriptEnded&) {
-    }
+    // The keys end the run where the screen is to be read.
+    Play(frontEnd);
     const Screen& shown = headless.presented();
     std::printf("[");
     for (int row = 1; row <= kScreenRows; ++row) {

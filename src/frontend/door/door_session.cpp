@@ -174,20 +174,6 @@ void DoorSession::Notice(const std::string& text) {
     line_.Read(kNoticeSeconds, key);
 }
 
-char DoorSession::YesOrNo(const std::string& question, double seconds) {
-    ShowLine(question);
-    double deadline = MonotonicSeconds() + seconds;
-    for (;;) {
-        double left = deadline - MonotonicSeconds();
-        std::string typed;
-        if (left <= 0 || line_.Read(left, typed) != DoorLine::Got::Bytes) return 0;
-        for (char c : typed) {
-            if (c == 'y' || c == 'Y') return 'Y';
-            if (c == 'n' || c == 'N') return 'N';
-        }
-    }
-}
-
 bool DoorSession::BeginGame(bool doorway) {
     inGame_ = true;
     doorway_ = doorway;

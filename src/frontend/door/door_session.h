@@ -78,8 +78,6 @@ public:
     const std::string& key() const { return key_; }
     bool madeFolder() const { return made_; }
     Storage& saves() { return *saves_; }
-    // Puts the save `name` aside in the caller's folder; the name it got.
-    Result<std::string> PutAside(std::string_view name) { return saves_->PutAside(name); }
 
     // Asks the terminal for its attributes and size; the keys typed
     // meanwhile are kept.
@@ -88,9 +86,6 @@ public:
     // One line of the door's own on a cleared screen, held until a key,
     // five seconds or a hang-up: the board draws its menu over it next.
     void Notice(const std::string& text);
-    // The caller's answer to a yes-or-no question: 'Y', 'N', or 0 when the
-    // caller goes or lets `seconds` pass.
-    char YesOrNo(const std::string& question, double seconds);
 
     // The game's modes: autowrap off, so the cell at row 25, column 80 is
     // written without a scroll, the cursor hidden, and CTerm's doorway

@@ -36,7 +36,7 @@ public:
     void RemoveEmptyFolder(std::string_view name);
     // Moves the file `name` aside, as the first of `name`.bad, `name`.bad.2,
     // ... that is free, and gives that name: nothing is written over.
-    Result<std::string> PutAside(std::string_view name);
+    Result<std::string> PutAside(std::string_view name) override;
     // Renames `from` to `to` in this folder, over any `to`.
     Status Rename(std::string_view from, std::string_view to);
     // Adds `line` to the end of the file `name`, made if missing.

@@ -1,0 +1,89 @@
+#include "frontend/door/door_call.h"
+
+#include <sys/stat.h>
+
+namespace zyran {
+namespace {
+
+// The drop file, read whole from where the board started the door.
+Result<DropFile> ReadDropFile(const std::string& path) {
+    size_t slash = path.rfind('/');
+    PosixStorage folder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    Result<std::string> bytes =
+        folder.Read(slash == std::string::npos ? path : path.substr(slash + 1), kMaxDropFileBytes + 1);
+    if (!bytes) {
+        Failure failure = bytes.failure();
+        failure.report = path + ": " + failure.report;
+        return failure;
+    }
+    return ParseDropFile(path, bytes.value());
+}
+
+constexpr char kSaveName[] = "ZYRAN47.DAT";
+
+}  // namespace
+
+int DoorCall::Open() {
+    Result<DropFile> dropped = ReadDropFile(options_.dropFile);
+    // The folder played in, where the sysop's log goes.
+    Status entered = EnterFolder(options_.directory);
+    here_ = std::make_unique<PosixStorage>(".");
+    if (entered) sysop_.KeepIn(*here_);
+    if (!dropped) {
+        sysop_.Tell(dropped.failure().report);
+        return 2;
+    }
+    caller_ = dropped.value();
+    std::string key = PlayerKey(*caller_);
+    sysop_.About(caller_->node, key);
+
+    Result<int> fd = DoorSession::ChooseLine(options_.socket, *caller_, options_.dropFile);
+    if (!fd) {
+        sysop_.Tell(fd.failure().report);
+        return 2;
+    }
+    session_ = std::make_unique<DoorSession>(fd.value());
+    if (!entered) {
+        sysop_.Tell(entered.failure().report + " (the folder -C names; make it, or name another)");
+        session_->Notice("ZYRAN-47 is not set up on this board yet; the sysop has been told.");
+        return 2;
+    }
+    // A caller known by name only: the folder keeps the name.
+    std::string owner = caller_->userRecord > 0 ? "" : caller_->alias;
+    if (Status held = session_->HoldFolder(key, owner, kSaveName); !held) {
+        if (held.failure().kind == Failure::Kind::Held) {
+            sysop_.Tell("already playing on another node (process " + std::to_string(held.failure().holder) + ")");
+            session_->Notice("You are already playing ZYRAN-47 on another node.");
+        } else {
+            sysop_.Tell(held.failure().report);
+            session_->Notice("ZYRAN-47 cannot keep your game on this board right now; the sysop has been told.");
+        }
+        return 1;
+    }
+    sysop_.About(caller_->node, session_->key());
+    NoteEarlierFolder();
+
+    probed_ = session_->Probe(options_.utf8);
+    int rows = probed_.rows.value_or(caller_->screenRows.value_or(25));
+    int cols = probed_.cols.value_or(80);
+    if (rows < 25 || cols < 80) {
+        session_->Notice("ZYRAN-47 needs an 80x25 screen; yours is " + std::to_string(cols) + "x" +
+                         std::to_string(rows) + ".");
+        return 0;
+    }
+    return -1;
+}
+
+// A folder an earlier version made for this name may be another's whose
+// short hash was the same: it is left as it is, for the sysop.
+void DoorCall::NoteEarlierFolder() {
+    std::string earlier = EarlierPlayerKey(*caller_);
+    if (earlier.empty() || !session_->madeFolder()) return;
+    struct stat info {};
+    if (stat(("players/" + earlier).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    sysop_.Tell("players/" + earlier + " was made by an earlier version for this name or for another that "
+                "shares its short hash, so this caller starts afresh in players/" + session_->key() +
+                "; if it is this caller's, move its ZYRAN47.DAT into players/" + session_->key());
+}
+
+}  // namespace zyran

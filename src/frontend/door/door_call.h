@@ -1,0 +1,64 @@
+// One caller's call, as the door's one control block: its options, the
+// drop file, the sysop's log, the line and the caller's folder, from the
+// drop file to the game's first question.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frontend/door/door_session.h"
+#include "frontend/door/drop_file.h"
+#include "frontend/shared/posix_storage.h"
+
+namespace zyran {
+
+struct DoorOptions {
+    // Read from the folder the board started the door in.
+    std::string dropFile;
+    // The folder played in (-C); empty: the current one.
+    std::string directory;
+    // A socket the board handed over (--socket FD); -1: the drop file's,
+    // or standard input and output.
+    int socket = -1;
+    bool utf8 = false;
+    enum class Music { Auto, On, Off } music = Music::Auto;
+    double idleMinutes = 10;
+};
+
+class DoorCall {
+public:
+    explicit DoorCall(DoorOptions options) : options_(std::move(options)) {}
+
+    // Reads the drop file, enters the folder, takes the line, holds the
+    // caller's folder and asks the terminal about itself: -1 when the game
+    // can begin, else the exit status, the sysop and (where the line is
+    // known) the caller told why.
+    int Open();
+    // The game's modes on the caller's terminal; false when the line is gone.
+    bool Begin() { return session_->BeginGame(doorway()); }
+
+    const DoorOptions& options() const { return options_; }
+    const DropFile& caller() const { return *caller_; }
+    const Probed& probed() const { return probed_; }
+    DoorSession& session() { return *session_; }
+    SysopLog& sysop() { return sysop_; }
+    // CTerm's doorway mode, for a CP437 line to a CTerm.
+    bool doorway() const { return probed_.cterm && !options_.utf8; }
+    bool music() const {
+        return options_.music == DoorOptions::Music::On || (options_.music == DoorOptions::Music::Auto && probed_.cterm);
+    }
+
+private:
+    // Tells the sysop of a folder an earlier version made for this name.
+    void NoteEarlierFolder();
+
+    DoorOptions options_;
+    SysopLog sysop_;
+    std::unique_ptr<PosixStorage> here_;
+    std::optional<DropFile> caller_;
+    std::unique_ptr<DoorSession> session_;
+    Probed probed_;
+};
+
+}  // namespace zyran

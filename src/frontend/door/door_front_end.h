@@ -1,0 +1,55 @@
+// The game as a door: the caller's line for screen, keys and clock (with
+// the caller's time and the idle limit), ANSI music for a terminal that
+// plays it, the caller's own folder for the save, the door's for the art.
+#pragma once
+
+#include <memory>
+
+#include "console/random_source.h"
+#include "frontend/door/ansi_music.h"
+#include "frontend/door/door_call.h"
+#include "frontend/door/door_terminal.h"
+#include "frontend/shared/posix_storage.h"
+#include "frontend/shared/silence.h"
+
+namespace zyran {
+
+class DoorFrontEnd : public FrontEnd {
+public:
+    explicit DoorFrontEnd(DoorCall& call)
+        : call_(call),
+          terminal_(call.session().line(), call.options().utf8, call.doorway(),
+                    static_cast<double>(call.caller().secondsLeft), call.options().idleMinutes * 60) {
+        terminal_.Typed(call.probed().typed);
+        // A tune that cannot be written ends the call, as a frame does.
+        if (call.music())
+            sound_ = std::make_unique<AnsiMusic>([&line = call.session().line()](std::string_view bytes) {
+                if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
+            });
+        else
+            sound_ = std::make_unique<Silence>();
+        words_.newGameHint = "It waits for your next call to ZYRAN-47 on this board.";
+        words_.offerNewGame = {"Your saved game on this board cannot be read. Start a new game? (Y/N)",
+                               "The old one is kept for the sysop."};
+    }
+
+    Clock& clock() override { return terminal_; }
+    KeySource& keys() override { return terminal_.keys(); }
+    Display& display() override { return terminal_.display(); }
+    SoundSink& sound() override { return *sound_; }
+    RandomSource& random() override { return random_; }
+    Storage& art() override { return art_; }
+    Storage& saves() override { return call_.session().saves(); }
+    const FrontEndWords& words() const override { return words_; }
+    void Note(const std::string& line) override { call_.sysop().Tell(line); }
+
+private:
+    DoorCall& call_;
+    DoorTerminal terminal_;
+    std::unique_ptr<SoundSink> sound_;
+    SeededRandom random_;
+    PosixStorage art_{"."};
+    FrontEndWords words_;
+};
+
+}  // namespace zyran

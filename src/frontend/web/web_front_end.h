@@ -1,0 +1,35 @@
+// The game in a browser tab: xterm.js's screen and keys, Web Audio, the
+// browser's store for the save (/save) and the art the page put in /art.
+#pragma once
+
+#include "console/random_source.h"
+#include "frontend/web/web_sound.h"
+#include "frontend/web/web_storage.h"
+#include "frontend/web/web_terminal.h"
+
+namespace zyran {
+
+class WebFrontEnd : public FrontEnd {
+public:
+    WebFrontEnd() { words_.newGameHint = "To start a new game, clear this site's data in your browser."; }
+
+    Clock& clock() override { return terminal_; }
+    KeySource& keys() override { return terminal_.keys(); }
+    Display& display() override { return terminal_.display(); }
+    SoundSink& sound() override { return sound_; }
+    RandomSource& random() override { return random_; }
+    Storage& art() override { return art_; }
+    Storage& saves() override { return saves_; }
+    // No question in the game: the page offers a new game with a button.
+    const FrontEndWords& words() const override { return words_; }
+
+private:
+    WebTerminal terminal_;
+    WebSound sound_;
+    SeededRandom random_;
+    PosixStorage art_{"/art"};
+    WebStorage saves_{"/save"};
+    FrontEndWords words_;
+};
+
+}  // namespace zyran
