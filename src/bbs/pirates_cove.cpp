@@ -84,7 +84,7 @@ Next PiratesCove(Game& game) {
     if (id != "733-3325" && id != "RED-DECK") {
         con.MoveCursor(10, 10);
         con.PrintLine("Wrong.... Click.");
-        return Next{Dialer};
+        return ToDialer(game);
     }
     con.ClearWholeScreen();
     con.PrintLine("Login Accepted.");

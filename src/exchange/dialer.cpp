@@ -28,6 +28,8 @@ Next StartGameScreen(Game& game) {
     return Next{Dialer};
 }
 
+Routes ExchangeRoutes() { return Routes{Dialer, NumberDirectory}; }
+
 Next Dialer(Game& game) {
     Console& con = game.console;
     // Whatever the last call printed stays readable until this key.

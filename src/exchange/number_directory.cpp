@@ -12,6 +12,7 @@
 #include "chat/compuchat.h"
 #include "chat/la_connection.h"
 #include "console/colors.h"
+#include "exchange/dialer.h"
 #include "game/game.h"
 #include "phone/answering_machines.h"
 #include "phone/long_distance.h"

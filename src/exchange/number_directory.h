@@ -1,5 +1,5 @@
 // The telephone exchange of the game world: who answers a dialed number.
-// NumberDirectory itself is declared with the core (game/calls.h).
+// Services reach it through the game's route (game/calls.h).
 #pragma once
 
 #include <string_view>
@@ -11,5 +11,7 @@ namespace zyran {
 // The box number a voice number reaches: its last two characters read as a
 // number, plus one, rounded to the nearest whole box; 0 when it reaches no box.
 int VoiceBoxNumber(std::string_view number);
+// Who answers `lastNumber`.
+Next NumberDirectory(Game& game);
 
 }  // namespace zyran

@@ -53,6 +53,7 @@ Next TitleScreen(Game& game) {
 
 Next StartUp(Game& game) {
     Console& con = game.console;
+    game.routes = ExchangeRoutes();
     for (int i = 1; i <= 10; ++i) game.state.chatHandles[i] = std::string(kChatUsers[i - 1].handle);
     con.HideKeyLine();
     con.SetWidth(80);

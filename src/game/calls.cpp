@@ -10,7 +10,11 @@ Next HangUp(Game& game) {
     con.SetColors(kRed, kBlack);
     con.PrintLine();
     con.PrintLine(" -) Click (-");
-    return Next{Dialer};
+    return ToDialer(game);
 }
+
+Next ToDialer(Game& game) { return Next{game.routes.dialer}; }
+
+Next ToNumberDirectory(Game& game) { return Next{game.routes.directory}; }
 
 }  // namespace zyran

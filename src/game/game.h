@@ -34,6 +34,13 @@ struct UnreadableSave : FatalError {
     using FatalError::FatalError;
 };
 
+// Where a call goes on, above the services: the exchange hands the game
+// its dialer and its directory.
+struct Routes {
+    Next::Entry dialer = nullptr;
+    Next::Entry directory = nullptr;
+};
+
 struct Game {
     Game(Console& console, Storage& saves, FrontEndWords words = {})
         : console(console), tunes(console), saves(saves), words(std::move(words)) {}
@@ -43,6 +50,7 @@ struct Game {
     Tunes tunes;
     // Where the save file lives: the folder played in.
     Storage& saves;
+    Routes routes;
     // The front end's words where front ends differ.
     FrontEndWords words;
     // The report when the save file could not be read at start-up (not a

@@ -91,7 +91,7 @@ Next AnswerVoiceCall(Game& game) {
         con.PrintLine();
         con.PrintLine("Rykker returns your message. 490-2166.");
     }
-    return Next{Dialer};
+    return ToDialer(game);
 }
 
 }  // namespace zyran

@@ -31,7 +31,7 @@ Next TapedMessage(Game& game) {
     Console& con = game.console;
     con.ClearViewport();
     PrintLinesAt(con, kTapedMessage);
-    return Next{Dialer};
+    return ToDialer(game);
 }
 
 Next TracedCall(Game& game) {
@@ -42,7 +42,7 @@ Next TracedCall(Game& game) {
     con.MoveCursor(10, 10);
     con.PrintLine("Call being traced. We know who you are.");
     con.PrintLine("                   -) Click (-");
-    return Next{Dialer};
+    return ToDialer(game);
 }
 
 }  // namespace
@@ -59,25 +59,25 @@ Next RcpCall(Game& game) {
     std::optional<long> code = CallingCode(game.state.lastNumber);
     if (code && *code < 1) {
         PrintMarkup(con, ">A voice says: Missing code operand.");
-        return Next{Dialer};
+        return ToDialer(game);
     }
     con.SetColors(kLightGreen, kBlack);
     if (!code) {
         // A code past 32 bits (the connect code with the distant number's
         // digits run on) is no code at all.
         con.PrintLine("A voice says: Invalid code operand");
-        return Next{Dialer};
+        return ToDialer(game);
     }
     switch (*code) {
         case kInformationCode: return Next{TapedMessage};
         case kConnectCode:
             game.state.lastNumber = kLaConnection;
-            return Next{NumberDirectory};
+            return ToNumberDirectory(game);
         case kTraceCode: return Next{TracedCall};
         case kBustCode: return Next{Busted};
         default:
             con.PrintLine("A voice says: Invalid code operand");
-            return Next{Dialer};
+            return ToDialer(game);
     }
 }
 

@@ -56,7 +56,7 @@ Next EnterSecurityCode(Game& game) {
     Console& con = game.console;
     if (game.state.boxCode != kBoxFree) {
         con.PrintLine("The mailbox is yours!!!!");
-        return Next{Dialer};
+        return ToDialer(game);
     }
     con.PrintText("Enter 4 number security code (i.e. 4910):  ");
     con.PrintLine(con.ReadKey(4));
@@ -66,7 +66,7 @@ Next EnterSecurityCode(Game& game) {
     con.MoveCursor(20, 20);
     con.SetColors(kRed, kBrightWhite);
     con.PrintLine("Illegal Security Code!");
-    return Next{Dialer};
+    return ToDialer(game);
 }
 
 Next CaptureBox(Game& game) {
@@ -84,7 +84,7 @@ Next CaptureBox(Game& game) {
         game.state.boxCode = con.ReadLine("", TypedQuotes::AsApostrophes);
     } while (game.state.boxCode.size() != 4);
     con.PrintLine("The VMS box is yours until the operator finds out...");
-    return Next{Dialer};
+    return ToDialer(game);
 }
 
 }  // namespace zyran

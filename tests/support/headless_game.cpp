@@ -34,7 +34,9 @@ std::string TempDir::Read(const std::string& name) const {
 
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
 
-HeadlessGame::HeadlessGame() : files(dir.path()), con(headless.devices(files)), game(con, files) {}
+HeadlessGame::HeadlessGame() : files(dir.path()), con(headless.devices(files)), game(con, files) {
+    game.routes = ExchangeRoutes();
+}
 
 bool HeadlessGame::Run(Next first) {
     try {

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "console/console.h"
+#include "exchange/dialer.h"
+#include "exchange/number_directory.h"
 #include "frontend/shared/posix_storage.h"
 #include "game/game.h"
 #include "support/headless.h"
