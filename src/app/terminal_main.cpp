@@ -14,6 +14,7 @@
 #include "app/door_main.h"
 #include "app/play.h"
 #include "frontend/curses/terminal_front_end.h"
+#include "frontend/plain/plain_front_end.h"
 #include "frontend/shared/posix_storage.h"
 #include "game/save_file.h"
 
@@ -29,6 +30,8 @@ constexpr char kUsage[] =
     "Call: prompt and follow the clues to the win.\n"
     "\n"
     "  -C, --directory=DIR  play in DIR: the save file and the art files are there\n"
+    "      --plain          play in plain lines, without a screen: for a screen\n"
+    "                       reader or a braille display, a dumb terminal, a pipe\n"
     "      --mute           play without sound; no sound device is opened\n"
     "      --verbose        show what the sound libraries print (kept back by default)\n"
     "      --door=FILE      run as a BBS door for the caller in drop file FILE\n"
@@ -56,8 +59,11 @@ constexpr char kUsage[] =
     "another game is playing in the same folder, 2 for a wrong command line\n"
     "or a terminal it cannot use.\n";
 
+constexpr char kWithoutAScreen[] = "zyran47 --plain plays without a screen, in plain lines.";
+
 struct Options {
     bool mute = false;
+    bool plain = false;
     bool verbose = false;
     const char* directory = nullptr;
     bool door = false;
@@ -74,10 +80,11 @@ bool Number(const char* text, double low, double high, double& value) {
 
 // Returns the exit status when the program should end here, -1 to play.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose };
+    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain };
     const option kLong[] = {
         {"directory", required_argument, nullptr, 'C'},
         {"mute", no_argument, nullptr, kMute},
+        {"plain", no_argument, nullptr, kPlain},
         {"verbose", no_argument, nullptr, kVerbose},
         {"door", required_argument, nullptr, kDoor},
         {"socket", required_argument, nullptr, kSocket},
@@ -96,6 +103,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         switch (c) {
             case 'C': options.directory = optarg; break;
             case kMute: options.mute = true; break;
+            case kPlain: options.plain = true; break;
             case kVerbose: options.verbose = true; break;
             case kDoor:
                 options.door = true;
@@ -184,11 +192,13 @@ int main(int argc, char** argv) {
     // full disk, instead of the signal killing the game mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
     if (options.door) return RunDoor(options.doorOptions);
-    try {
-        Terminal::CheckTerminal();
-    } catch (const TerminalUnavailable& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
+    if (!options.plain) {
+        try {
+            Terminal::CheckTerminal();
+        } catch (const TerminalUnavailable& e) {
+            std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
+            return 2;
+        }
     }
     // One game per save file: a second copy on the same folder would write
     // over this one's progress when it quits.
@@ -204,12 +214,18 @@ int main(int argc, char** argv) {
     Outcome outcome;
     bool silent = false;
     try {
-        TerminalFrontEnd terminal(files, options.mute, options.verbose);
-        outcome = Play(terminal);
-        silent = terminal.Silent();
+        if (options.plain) {
+            PlainFrontEnd plain(files, options.mute);
+            outcome = Play(plain);
+            silent = plain.Silent();
+        } else {
+            TerminalFrontEnd terminal(files, options.mute, options.verbose);
+            outcome = Play(terminal);
+            silent = terminal.Silent();
+        }
         // Leaving this scope gives the terminal back before the report.
     } catch (const TerminalUnavailable& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
         return 2;
     }
     // The player asked for sound and none could be had: one line, not the

@@ -71,7 +71,7 @@ Next PiratesCove(Game& game) {
     Console& con = game.console;
     con.PrintLine("Hold on...");
     if (game.state.ansiEnabled) {
-        Status shown = con.ShowAnsiFile("zyranpc.dat");
+        Status shown = con.ShowAnsiFile("zyranpc.dat", "Pirate's Cove art");
         if (shown) con.ReadKey(1);
         if (shown.missing()) con.PrintLine("Ansi data file: ZYRANPC.DAT not found.");
     }

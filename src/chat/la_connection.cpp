@@ -136,7 +136,7 @@ Next LaConnection(Game& game) {
     con.PrintLine("Hold On...");
     game.tunes.ConnectTune();
     if (game.state.ansiEnabled) {
-        Status shown = con.ShowAnsiFile("zyranla.dat");
+        Status shown = con.ShowAnsiFile("zyranla.dat", "L.A. Connection art");
         if (!shown) {
             // Straight to the greeting, in the colours in force.
             if (shown.missing()) {

@@ -183,6 +183,16 @@ std::string_view ArtBody(std::string_view bytes) {
     return bytes.substr(0, sauce);
 }
 
+std::string SauceTitle(std::string_view bytes) {
+    if (bytes.size() < kSauceSize) return "";
+    size_t sauce = bytes.size() - kSauceSize;
+    if (bytes.substr(sauce, 7) != "SAUCE00") return "";
+    std::string title;
+    for (char c : bytes.substr(sauce + 7, 35)) title += (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) ? c : ' ';
+    size_t end = title.find_last_not_of(' ');
+    return end == std::string::npos ? "" : title.substr(0, end + 1);
+}
+
 void RenderAnsi(Screen& screen, std::string_view bytes, const std::function<void()>& bell) {
     int fg = screen.Foreground();
     int bg = screen.Background();

@@ -21,6 +21,9 @@ std::string_view ArtBody(std::string_view bytes);
 // Draws the art on the screen from its cursor. The game's colours and
 // viewport are as before afterwards; the cursor is left where the art left
 // it, inside the viewport. `bell` is called for each BEL byte.
+// The title of the art's SAUCE record; empty where it has none.
+std::string SauceTitle(std::string_view bytes);
+
 void RenderAnsi(Screen& screen, std::string_view bytes, const std::function<void()>& bell = nullptr);
 
 // Reads the art file `name`, matching the name in any letter case (the

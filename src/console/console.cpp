@@ -122,6 +122,7 @@ void Console::PrintNumber(double value, bool lineEnd) {
 
 std::string Console::ReadKey(int count) {
     Step step(*this);
+    devices_.keys.Want(KeySource::Wanted::Keys, count);
     std::string keys;
     while (static_cast<int>(keys.size()) < count) {
         Key key = NextKey();
@@ -134,6 +135,7 @@ std::string Console::ReadKey(int count) {
 
 std::string Console::ReadLine(std::string_view prompt, TypedQuotes quotes) {
     Step step(*this);
+    devices_.keys.Want(KeySource::Wanted::Line);
     PrintText(prompt);
     return lineEditor_.Read(screen_, functionKeys_, [this] { return NextKey(); }, quotes);
 }
@@ -166,15 +168,19 @@ void Console::Beep() {
 
 void Console::Pause(double seconds) { WaitUntil(devices_.clock.Now() + seconds); }
 
-Status Console::ShowAnsiFile(std::string_view name) {
+Status Console::ShowAnsiFile(std::string_view name, std::string_view what) {
     Result<std::string> art = LoadArtFile(devices_.art, name);
     if (!art) return art.failure();
-    ShowAnsiText(art.value());
+    ShowAnsiText(art.value(), what);
     return Ok();
 }
 
-void Console::ShowAnsiText(std::string_view bytes) {
+void Console::ShowAnsiText(std::string_view bytes, std::string_view what) {
     RenderAnsi(screen_, bytes, [this] { devices_.sound.Play(Tone{devices_.clock.Now(), kBeepLength, kBeepFrequency}); });
+    std::string title = SauceTitle(bytes);
+    std::string label = "[" + std::string(what);
+    if (!title.empty()) label += ": " + title;
+    devices_.display.ArtShown(screen_, label + "]");
 }
 
 double Console::SecondsSinceMidnight() { return devices_.clock.WallTime().secondsSinceMidnight; }

@@ -48,8 +48,10 @@ public:
     void Pause(double seconds);
     // Missing when there is no such art file; another failure when it
     // cannot be read.
-    Status ShowAnsiFile(std::string_view name);
-    void ShowAnsiText(std::string_view bytes);
+    // `what` names the art for a front end that shows words instead of
+    // art ("title art").
+    Status ShowAnsiFile(std::string_view name, std::string_view what = "art");
+    void ShowAnsiText(std::string_view bytes, std::string_view what = "art");
 
     double SecondsSinceMidnight();
     std::string DateText();

@@ -73,6 +73,10 @@ public:
     virtual void WaitInput(double deadline) = 0;
     // Optional: forgets keys already typed and not yet handed over.
     virtual void DiscardPending() {}
+    // What the game reads next: `count` keys, or a line ended by Enter. A
+    // key source that gets whole lines (a pipe) hands over a line's worth.
+    enum class Wanted { Keys, Line };
+    virtual void Want(Wanted /*wanted*/, int /*count*/ = 1) {}
 };
 
 // Shows the screen model. Present() is called before every wait; a display
@@ -83,6 +87,9 @@ public:
     virtual ~Display() = default;
     virtual void Present(const Screen& screen) = 0;
     virtual double NextRedraw() { return kForever; }
+    // The screen now shows art, named by `label` ("[title art: ZYRAN-47]"):
+    // a display that cannot show art says the label instead.
+    virtual void ArtShown(const Screen& /*screen*/, std::string_view /*label*/) {}
 };
 
 // The speaker: sounds each tone at its scheduled time. Before the game

@@ -27,7 +27,8 @@ Next TitleScreen(Game& game) {
     if (game.state.ansiEnabled) {
         // The player's own title art; where the folder has none, the
         // game's. An unreadable one shows nothing; the key wait stays.
-        if (Status shown = con.ShowAnsiFile("ZYRANINT.ANS"); shown.missing()) con.ShowAnsiText(OwnTitleArt());
+        if (Status shown = con.ShowAnsiFile("ZYRANINT.ANS", "title art"); shown.missing())
+            con.ShowAnsiText(OwnTitleArt(), "title art");
         con.ReadKey(1);
         con.ClearScreen();
     }

@@ -589,6 +589,29 @@ class TerminalTest(SceneTest):
         self.assertTerminalRestored(pane)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
 
+    def test_plain_lines_play_in_a_dumb_terminal(self):
+        # Keys one at a time, unechoed but for the game's own echo; the
+        # prompt waits at the end of its line.
+        pane = self.start(term="dumb", args="--plain --mute")
+        pane.wait_for(lambda rows: any(r == "         Do you want ANSI graphics?" for r in rows))
+        pane.keys("n")
+        pane.wait_for(lambda rows: any("Last Play On: Never" in r for r in rows))
+        pane.keys("x")
+        pane.wait_for(lambda rows: any("Do you need brief instuctions?" in r for r in rows))
+        pane.keys("n")
+        pane.wait_for(lambda rows: any("Press Any Key" in r for r in rows))
+        pane.keys("x")
+        pane.wait_for(lambda rows: any(r.rstrip() == "Call:" for r in rows))
+        pane.literal("QUIT")
+        pane.wait_for(lambda rows: any(r.startswith("Call:  QUIT") for r in rows))
+        pane.keys("Enter")
+        pane.wait_for(lambda rows: any("Thanks for playing!" in r for r in rows))
+        pane.keys("x")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertTerminalRestored(pane)
+        self.assertFalse(any("\x1b" in r for r in pane.text()))
+
+
 class OneGamePerFolderTest(SceneTest):
     """Two copies of the game on one save file would each keep what they
     loaded, and the last to quit would write over the other's progress."""
@@ -724,8 +747,8 @@ class HostileTest(SceneTest):
         pane = self.start(term="dumb")
         self.assertEqual(pane.exit_status(), 2)
         rows = [r for r in pane.text() if r.strip()]
-        self.assertEqual(len(rows), 1, rows)
-        self.assertEqual(rows[0], "zyran47: TERM=dumb cannot draw the game's screen; try TERM=xterm-256color")
+        self.assertEqual(rows, ["zyran47: TERM=dumb cannot draw the game's screen; try TERM=xterm-256color",
+                                "zyran47 --plain plays without a screen, in plain lines."])
 
     def test_a_resize_while_suspended_is_seen_on_resuming(self):
         pane = self.start(interactive=True)
@@ -817,8 +840,9 @@ class WithoutATerminal(unittest.TestCase):
     def test_not_a_tty(self):
         result = subprocess.run([BINARY], stdin=subprocess.DEVNULL, capture_output=True, text=True)
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(len(result.stderr.strip().split("\n")), 1)
-        self.assertIn("needs a terminal", result.stderr)
+        self.assertEqual(result.stderr.strip().split("\n"), [
+            "zyran47 needs a terminal: stdin and stdout must be a TTY",
+            "zyran47 --plain plays without a screen, in plain lines."])
 
     def test_unknown_term(self):
         workdir = tempfile.mkdtemp(prefix="zyran-e2e-")
