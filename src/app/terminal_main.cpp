@@ -31,7 +31,8 @@ constexpr char kUsage[] =
     "\n"
     "  -C, --directory=DIR  play in DIR: the save file and the art files are there\n"
     "      --plain          play in plain lines, without a screen: for a screen\n"
-    "                       reader or a braille display, a dumb terminal, a pipe\n"
+    "                       reader or a braille display, a dumb terminal, a pipe;\n"
+    "                       with --door, a board's plain entry for its callers\n"
     "      --mute           play without sound; no sound device is opened\n"
     "      --verbose        show what the sound libraries print (kept back by default)\n"
     "      --door=FILE      run as a BBS door for the caller in drop file FILE\n"
@@ -103,7 +104,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
         switch (c) {
             case 'C': options.directory = optarg; break;
             case kMute: options.mute = true; break;
-            case kPlain: options.plain = true; break;
+            case kPlain:
+                options.plain = true;
+                options.doorOptions.plain = true;
+                break;
             case kVerbose: options.verbose = true; break;
             case kDoor:
                 options.door = true;

@@ -386,6 +386,31 @@ class DoorTest(unittest.TestCase):
         self.assertFalse(os.path.exists(stale))
         self.assertTrue(os.path.exists(backup))
 
+    def test_a_plain_caller_gets_plain_lines_without_a_probe(self):
+        caller = self.call(args=["--plain"], answer=False)
+
+        def until(text, timeout=6.0):
+            deadline = time.time() + timeout
+            while text.encode("cp437") not in caller.raw:
+                caller.pump(0.05)
+                if time.time() > deadline or caller.closed:
+                    raise AssertionError("no %r in:\n%s" % (text, caller.raw[-800:].decode("cp437")))
+
+        # The first question comes at once: nothing is asked of the terminal.
+        until("         Do you want ANSI graphics?", timeout=1.0)
+        for answer, then in ((b"n", "Last Play On: Never   Sessions So Far: 0\r\n"),
+                             (b"x", "Do you need brief instuctions?"), (b"n", "Press Any Key"), (b"x", "Call:")):
+            caller.send(answer)
+            until(then)
+        caller.send(b"QUIT\r")
+        until("Thanks for playing! Your game is saved as ZYRAN47.DAT\r\n")
+        until("It waits for your next call to ZYRAN-47 on this board.\r\n")
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(), 0)
+        self.assertNotIn(b"\x1b", caller.raw)
+        self.assertFalse(re.search(rb"[\x00-\x09\x0b\x0c\x0e-\x1f]", caller.raw), caller.raw[-200:])
+        self.assertIn(b"\r\n1\r\n", self.save())
+
     def test_the_win_deletes_only_that_callers_save(self):
         other = self.call(door32(record=8, alias="Other"))
         other.to_call()

@@ -42,7 +42,7 @@ int DoorCall::Open() {
         sysop_.Tell(fd.failure().report);
         return 2;
     }
-    session_ = std::make_unique<DoorSession>(fd.value());
+    session_ = std::make_unique<DoorSession>(fd.value(), options_.plain);
     if (!entered) {
         sysop_.Tell(entered.failure().report + " (the folder -C names; make it, or name another)");
         session_->Notice("ZYRAN-47 is not set up on this board yet; the sysop has been told.");
@@ -63,6 +63,8 @@ int DoorCall::Open() {
     sysop_.About(caller_->node, session_->key());
     NoteEarlierFolder();
 
+    // A plain caller is asked nothing: plain lines need no screen size.
+    if (options_.plain) return -1;
     probed_ = session_->Probe(options_.utf8);
     int rows = probed_.rows.value_or(caller_->screenRows.value_or(25));
     int cols = probed_.cols.value_or(80);

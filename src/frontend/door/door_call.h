@@ -24,6 +24,9 @@ struct DoorOptions {
     bool utf8 = false;
     enum class Music { Auto, On, Off } music = Music::Auto;
     double idleMinutes = 10;
+    // Plain lines for a caller who reads by speech or braille: no probe,
+    // no cursor moves, colours or music.
+    bool plain = false;
 };
 
 class DoorCall {
@@ -36,7 +39,7 @@ public:
     // known) the caller told why.
     int Open();
     // The game's modes on the caller's terminal; false when the line is gone.
-    bool Begin() { return session_->BeginGame(doorway()); }
+    bool Begin() { return options_.plain || session_->BeginGame(doorway()); }
 
     const DoorOptions& options() const { return options_; }
     const DropFile& caller() const { return *caller_; }
@@ -46,6 +49,7 @@ public:
     // CTerm's doorway mode, for a CP437 line to a CTerm.
     bool doorway() const { return probed_.cterm && !options_.utf8; }
     bool music() const {
+        if (options_.plain) return false;
         return options_.music == DoorOptions::Music::On || (options_.music == DoorOptions::Music::Auto && probed_.cterm);
     }
 

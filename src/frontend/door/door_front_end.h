@@ -11,6 +11,7 @@
 #include "frontend/door/door_terminal.h"
 #include "frontend/shared/posix_storage.h"
 #include "frontend/shared/silence.h"
+#include "io/plain_writer.h"
 
 namespace zyran {
 
@@ -35,7 +36,7 @@ public:
 
     Clock& clock() override { return terminal_; }
     KeySource& keys() override { return terminal_.keys(); }
-    Display& display() override { return terminal_.display(); }
+    Display& display() override { return call_.options().plain ? static_cast<Display&>(plain_) : terminal_.display(); }
     SoundSink& sound() override { return *sound_; }
     RandomSource& random() override { return random_; }
     Storage& art() override { return art_; }
@@ -49,6 +50,11 @@ private:
     std::unique_ptr<SoundSink> sound_;
     SeededRandom random_;
     PosixStorage art_{"."};
+    // A line that takes no more bytes ends the call, as a frame does.
+    PlainWriter plain_{[&line = call_.session().line()](std::string_view bytes) {
+                           if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
+                       },
+                       "\r\n", call_.options().utf8};
     FrontEndWords words_;
 };
 

@@ -85,8 +85,8 @@ Result<int> DoorSession::ChooseLine(int socket, const DropFile& caller, const st
 }
 
 // A socket speaks telnet.
-DoorSession::DoorSession(int fd)
-    : line_(fd >= 0 ? fd : STDIN_FILENO, fd >= 0 ? fd : STDOUT_FILENO, fd >= 0) {}
+DoorSession::DoorSession(int fd, bool plain)
+    : line_(fd >= 0 ? fd : STDIN_FILENO, fd >= 0 ? fd : STDOUT_FILENO, fd >= 0), plain_(plain) {}
 
 DoorSession::~DoorSession() {
     // The board takes over below whatever the game left on the screen.
@@ -166,7 +166,9 @@ Probed DoorSession::Probe(bool utf8) {
     return found;
 }
 
-void DoorSession::ShowLine(const std::string& text) { line_.Write(kAnsiClearScreen + std::string("\x1b[1;1H") + text + "\r\n"); }
+void DoorSession::ShowLine(const std::string& text) {
+    line_.Write(plain_ ? "\r\n" + text + "\r\n" : kAnsiClearScreen + std::string("\x1b[1;1H") + text + "\r\n");
+}
 
 void DoorSession::Notice(const std::string& text) {
     ShowLine(text);

@@ -57,8 +57,9 @@ public:
     // names what named the line (the option, or the drop file's line 2).
     static Result<int> ChooseLine(int socket, const DropFile& caller, const std::string& dropFile);
 
-    // `fd` as ChooseLine gives it.
-    explicit DoorSession(int fd);
+    // `fd` as ChooseLine gives it; `plain`: the door's own lines go out
+    // as plain text, with no escape sequence.
+    explicit DoorSession(int fd, bool plain = false);
     // The terminal's modes back, and the caller's folder taken away if it
     // was made for this call and holds nothing.
     ~DoorSession();
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<PosixStorage> saves_;
     std::string key_;
     bool made_ = false;
+    bool plain_ = false;
     bool inGame_ = false;
     bool doorway_ = false;
 };
