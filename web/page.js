@@ -227,6 +227,33 @@
     }, 300);
   }
 
+  // The game's text in words for a screen reader: the same lines the plain
+  // front end writes, each a line of the live log; a prompt's line grows
+  // as the player types after it, and names where the player is in the
+  // page's title.
+  const logBox = document.getElementById("log");
+  let openLine = null;
+  function log(text) {
+    const lines = text.split("\n");
+    lines.forEach((line, i) => {
+      const last = i === lines.length - 1;
+      if (last && line === "") { openLine = null; return; }
+      if (!openLine) {
+        openLine = document.createElement("div");
+        logBox.appendChild(openLine);
+        // A long game keeps only the newest lines.
+        while (logBox.childElementCount > 500) logBox.firstElementChild.remove();
+      }
+      openLine.textContent += line;
+      if (last) {
+        const prompt = openLine.textContent.trim();
+        if (prompt) document.title = `ZYRAN-47: ${prompt.slice(0, 60)}`;
+      } else {
+        openLine = null;
+      }
+    });
+  }
+
   // The save controls.
   const kSave = "/save/ZYRAN47.DAT";
   const exists = (name) => { try { Module.FS.stat(name); return true; } catch (e) { return false; } };
@@ -338,6 +365,7 @@
       term.write(text, loadCanvasRenderer);
     },
     zyranStore: store,
+    zyranLog: log,
     zyranTone(start, duration, frequency) {
       wanted = true;
       const ctx = context();

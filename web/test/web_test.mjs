@@ -96,6 +96,34 @@ await step("the start-up to Call:", async () => {
   await waitRow(page, 4, "Call:");
 });
 
+await step("the page's words: the live log reads the screens in order, the screen is hidden from a screen reader", async () => {
+  const logged = await page.$eval("#log", (e) => [...e.children].map((line) => line.textContent));
+  const wanted = ["         Do you want ANSI graphics?", "                   Last Play On: Never   Sessions So Far: 0",
+    "Do you need brief instuctions?", "         ZYRAN-47 by Tobin Marsk of Quorbyte Games", "Call:"];
+  let at = 0;
+  for (const line of wanted) {
+    const found = logged.indexOf(line, at);
+    assert.ok(found >= at, `"${line}" not in order in the log:\n${logged.join("\n")}`);
+    at = found + 1;
+  }
+  assert.equal(logged[logged.length - 1], "Call:");
+  assert.equal(logged.filter((line) => line.includes("Do you want ANSI graphics?")).length, 1);
+  assert.ok(!logged.some((line) => /[\x00-\x1f]/.test(line)), "a control character in the log");
+  assert.equal(await page.title(), "ZYRAN-47: Call:");
+  assert.equal(await page.$eval("#screen", (e) => e.getAttribute("aria-hidden")), "true");
+  // What a screen reader is given: the log, and named controls.
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const nodes = [];
+  const walk = (node) => { nodes.push(node); (node.children || []).forEach(walk); };
+  walk(tree);
+  assert.ok(nodes.some((node) => node.role === "log"), "no log in the accessibility tree");
+  for (const node of nodes.filter((n) => n.role === "button")) assert.ok(node.name, "a button without a name");
+  // The drawn rows are not read out beside the log: the question is one
+  // text of the page.
+  const texts = nodes.filter((node) => node.role === "StaticText" && (node.name || "").includes("ANSI graphics?"));
+  assert.equal(texts.length, 1, JSON.stringify(texts.map((node) => node.name)));
+});
+
 await step("the opening tune's notes", async () => {
   const tones = await page.evaluate(() => window.__tones);
   const wanted = [[440, 1 / 3], [466.16, 1 / 6], [466.16, 1 / 6], [466.16, 1 / 6], [466.16, 1], [392, 1 / 3],

@@ -6,8 +6,12 @@
 #include "frontend/web/web_sound.h"
 #include "frontend/web/web_storage.h"
 #include "frontend/web/web_terminal.h"
+#include "io/plain_writer.h"
 
 namespace zyran {
+
+// Appends plain lines to the page's live log.
+void WriteToLog(std::string_view text);
 
 class WebFrontEnd : public FrontEnd {
 public:
@@ -15,7 +19,7 @@ public:
 
     Clock& clock() override { return terminal_; }
     KeySource& keys() override { return terminal_.keys(); }
-    Display& display() override { return terminal_.display(); }
+    Display& display() override { return shown_; }
     SoundSink& sound() override { return sound_; }
     RandomSource& random() override { return random_; }
     Storage& art() override { return art_; }
@@ -24,7 +28,23 @@ public:
     const FrontEndWords& words() const override { return words_; }
 
 private:
+    // The screen for the eyes, and the same text as plain lines for the
+    // page's live log, which a screen reader reads.
+    struct BothDisplays : Display {
+        BothDisplays(Display& screen, PlainWriter& words) : screen(screen), words(words) {}
+        void Present(const Screen& shown) override {
+            screen.Present(shown);
+            words.Present(shown);
+        }
+        double NextRedraw() override { return screen.NextRedraw(); }
+        void ArtShown(const Screen& shown, std::string_view label) override { words.ArtShown(shown, label); }
+        Display& screen;
+        PlainWriter& words;
+    };
+
     WebTerminal terminal_;
+    PlainWriter log_{WriteToLog};
+    BothDisplays shown_{terminal_.display(), log_};
     WebSound sound_;
     SeededRandom random_;
     PosixStorage art_{"/art"};

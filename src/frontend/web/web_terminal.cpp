@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frontend/shared/system_time.h"
+#include "frontend/web/web_front_end.h"
 
 namespace zyran {
 namespace {
@@ -21,7 +22,13 @@ EM_JS(void, zyran_write, (const char* text, int length), {
     Module.zyranWrite(UTF8ToString(text, length));
 });
 
+EM_JS(void, zyran_log, (const char* text, int length), {
+    Module.zyranLog(UTF8ToString(text, length));
+});
+
 }  // namespace
+
+void WriteToLog(std::string_view text) { zyran_log(text.data(), static_cast<int>(text.size())); }
 
 void WebTerminal::PageSurface::Send(std::string_view bytes) {
     zyran_write(bytes.data(), static_cast<int>(bytes.size()));
