@@ -14,7 +14,7 @@ Outcome Play(FrontEnd& frontEnd) {
     Console console(Devices{frontEnd.clock(), frontEnd.keys(), frontEnd.display(), frontEnd.sound(),
                             frontEnd.random(), frontEnd.art()});
     Game game(console, frontEnd.saves(), frontEnd.words());
-    game.note = [&frontEnd](const std::string& line) { frontEnd.Note(line); };
+    game.frontEnd = &frontEnd;
     Outcome outcome;
     try {
         RunGame(game, Next{StartUp});

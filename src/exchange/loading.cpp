@@ -42,7 +42,7 @@ Next LoadGame(Game& game) {
 Next OfferNewGame(Game& game) {
     Console& con = game.console;
     const std::string report = game.loadFailure->report;
-    game.note(report);
+    game.Note(report);
     con.SetColors(kBlack, kBrightWhite);
     con.ClearScreen();
     int row = 1;
@@ -57,7 +57,7 @@ Next OfferNewGame(Game& game) {
     Result<std::string> aside = game.saves.PutAside(kSaveFileName);
     if (!aside) throw FatalError(std::string(kSaveFileName) + ": " + aside.failure().report);
     game.putAside.push_back(aside.value());
-    game.note("put aside as " + aside.value() + "; a new game begins");
+    game.Note("put aside as " + aside.value() + "; a new game begins");
     if (game.words.sayWhereKept) {
         con.MoveCursor(row + 1, 1);
         con.PrintLine("The old file is kept as");

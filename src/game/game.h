@@ -3,7 +3,6 @@
 // one loop runs them, so no call chain grows however long the player plays.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,8 +67,12 @@ struct Game {
     bool quit = false;
     // The names unreadable saves were put aside as, in this run.
     std::vector<std::string> putAside;
-    // Lines for whoever runs the program, as they happen.
-    std::function<void(const std::string&)> note = [](const std::string&) {};
+    // The front end played on, for the lines whoever runs the program
+    // should know as they happen (FrontEnd::Note); none in tests of entries.
+    FrontEnd* frontEnd = nullptr;
+    void Note(const std::string& line) {
+        if (frontEnd) frontEnd->Note(line);
+    }
 };
 
 // Runs entries from `first` until one ends the program.

@@ -113,7 +113,7 @@ void PlainWriter::Present(const Screen& screen) {
     for (int row = 1; row <= kScreenRows; ++row)
         if (row != cursor) write(row, false);
     if (cursor >= 1 && cursor <= kScreenRows) write(cursor, true);
-    if (!out.empty()) send_(out);
+    if (!out.empty()) Send(out);
 }
 
 }  // namespace zyran

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,15 +19,17 @@ namespace zyran {
 
 class PlainWriter : public Display {
 public:
-    // `send` takes the bytes; `lineEnd` ends a line ("\n", or "\r\n" on a
-    // caller's line); `utf8`: characters past ASCII as UTF-8, else as
-    // their CP437 bytes.
-    PlainWriter(std::function<void(std::string_view)> send, std::string lineEnd = "\n", bool utf8 = true)
-        : send_(std::move(send)), lineEnd_(std::move(lineEnd)), utf8_(utf8) {}
+    // `lineEnd` ends a line ("\n", or "\r\n" on a caller's line); `utf8`:
+    // characters past ASCII as UTF-8, else as their CP437 bytes.
+    explicit PlainWriter(std::string lineEnd = "\n", bool utf8 = true) : lineEnd_(std::move(lineEnd)), utf8_(utf8) {}
 
     void Present(const Screen& screen) override;
     // The art's rows are not read out: its label is, once.
     void ArtShown(const Screen& screen, std::string_view label) override;
+
+protected:
+    // Where the lines go.
+    virtual void Send(std::string_view bytes) = 0;
 
 private:
     // A row's text as it is written out, trimmed.
@@ -36,7 +37,6 @@ private:
     // Takes rows that moved up by a scroll or a redraw as what they were.
     void FollowShift(const std::array<std::string, kScreenRows + 1>& rows, const Screen& screen);
 
-    std::function<void(std::string_view)> send_;
     std::string lineEnd_;
     bool utf8_;
     // What each row (1-25) held when last written.

@@ -9,9 +9,14 @@ namespace {
 
 // A screen written as the game writes it, and what the writer sent.
 struct Plain {
-    PlainWriter writer{[this](std::string_view bytes) { sent += bytes; }};
-    Screen screen;
+    struct Kept : PlainWriter {
+        explicit Kept(std::string& sent) : sent(sent) {}
+        void Send(std::string_view bytes) override { sent += bytes; }
+        std::string& sent;
+    };
     std::string sent;
+    Kept writer{sent};
+    Screen screen;
 
     void At(int row, int col, const std::string& text) {
         screen.MoveCursor(row, col);

@@ -50,11 +50,16 @@ private:
     std::unique_ptr<SoundSink> sound_;
     SeededRandom random_;
     PosixStorage art_{"."};
-    // A line that takes no more bytes ends the call, as a frame does.
-    PlainWriter plain_{[&line = call_.session().line()](std::string_view bytes) {
-                           if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
-                       },
-                       "\r\n", call_.options().utf8};
+    // Plain lines on the caller's line, ended by CR LF; a line that takes
+    // no more bytes ends the call, as a frame does.
+    struct LineWords : PlainWriter {
+        LineWords(DoorLine& line, bool utf8) : PlainWriter("\r\n", utf8), line(line) {}
+        void Send(std::string_view bytes) override {
+            if (!line.Write(bytes)) throw CallerGone(CallerGone::Why::Dropped);
+        }
+        DoorLine& line;
+    };
+    LineWords plain_{call_.session().line(), call_.options().utf8};
     FrontEndWords words_;
 };
 

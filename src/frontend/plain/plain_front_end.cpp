@@ -34,7 +34,6 @@ void RestoreModes() {
 PlainFrontEnd::PlainFrontEnd(Storage& files, bool mute)
     : start_(MonotonicSeconds()),
       files_(files),
-      writer_(WriteAll),
       reader_(*this, *this, /*utf8=*/true),
       speaker_(mute ? nullptr : std::make_unique<SdlSound>(*this)) {
     words_.sayWhereKept = true;
@@ -58,6 +57,8 @@ PlainFrontEnd::PlainFrontEnd(Storage& files, bool mute)
     WakeOnSignals({SIGHUP, SIGTERM});
     signal(SIGPIPE, SIG_IGN);
 }
+
+void PlainFrontEnd::OutWords::Send(std::string_view bytes) { WriteAll(bytes); }
 
 PlainFrontEnd::~PlainFrontEnd() {
     // The prompt's line ends before the shell's.

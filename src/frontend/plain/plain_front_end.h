@@ -75,7 +75,10 @@ private:
 
     double start_;
     Storage& files_;
-    PlainWriter writer_;
+    struct OutWords : PlainWriter {
+        void Send(std::string_view bytes) override;
+    };
+    OutWords writer_;
     KeyReader reader_;
     std::unique_ptr<SdlSound> speaker_;
     Silence silence_;

@@ -43,7 +43,10 @@ private:
     };
 
     WebTerminal terminal_;
-    PlainWriter log_{WriteToLog};
+    struct LogWords : PlainWriter {
+        void Send(std::string_view bytes) override { WriteToLog(bytes); }
+    };
+    LogWords log_;
     BothDisplays shown_{terminal_.display(), log_};
     WebSound sound_;
     SeededRandom random_;
