@@ -40,9 +40,12 @@ target_link_libraries(zyran_door PUBLIC zyran_shared ${LIBMD})
 add_library(zyran_plain STATIC src/frontend/plain/plain_front_end.cpp)
 target_link_libraries(zyran_plain PUBLIC zyran_shared)
 
+add_library(zyran_script STATIC src/frontend/script/script_front_end.cpp)
+target_link_libraries(zyran_script PUBLIC zyran_shared)
+
 # Every native front end, for the program and the tests.
 add_library(zyran_frontend INTERFACE)
-target_link_libraries(zyran_frontend INTERFACE zyran_curses zyran_door zyran_plain zyran_shared)
+target_link_libraries(zyran_frontend INTERFACE zyran_curses zyran_door zyran_plain zyran_script zyran_shared)
 
 add_executable(zyran47 src/app/terminal_main.cpp src/app/door_main.cpp)
 target_link_libraries(zyran47 PRIVATE zyran_frontend zyran_play)

@@ -39,5 +39,5 @@ set_target_properties(zyran47 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 # first wait through it: the build fails instead.
 add_custom_command(TARGET zyran47 POST_BUILD
   COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/wait-paths.py check ${CMAKE_BINARY_DIR}/zyran47.wasm ${can_wait}
-  COMMAND wasm-opt --strip-debug --strip-producers
+  COMMAND wasm-opt -Oz --converge --strip-debug --strip-producers
           ${CMAKE_BINARY_DIR}/zyran47.wasm -o ${CMAKE_BINARY_DIR}/zyran47.wasm)

@@ -227,10 +227,9 @@
     }, 300);
   }
 
-  // The game's text in words for a screen reader: the same lines the plain
-  // front end writes, each a line of the live log; a prompt's line grows
-  // as the player types after it, and names where the player is in the
-  // page's title.
+  // The game's text for a screen reader: the plain front end's lines, one
+  // to each line of the live log (the drawn screen is hidden from it); a
+  // prompt's line grows as the player types, and titles the page.
   const logBox = document.getElementById("log");
   let openLine = null;
   function log(text) {

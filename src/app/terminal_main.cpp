@@ -15,6 +15,7 @@
 #include "app/play.h"
 #include "frontend/curses/terminal_front_end.h"
 #include "frontend/plain/plain_front_end.h"
+#include "frontend/script/script_front_end.h"
 #include "frontend/shared/posix_storage.h"
 #include "game/save_file.h"
 
@@ -33,6 +34,9 @@ constexpr char kUsage[] =
     "      --plain          play in plain lines, without a screen: for a screen\n"
     "                       reader or a braille display, a dumb terminal, a pipe;\n"
     "                       with --door, a board's plain entry for its callers\n"
+    "      --script=FILE    play the keys of FILE on virtual time, without a\n"
+    "                       terminal, and write each screen a key wait shows (with\n"
+    "                       --plain, the run's plain lines); the end of FILE saves\n"
     "      --mute           play without sound; no sound device is opened\n"
     "      --verbose        show what the sound libraries print (kept back by default)\n"
     "      --door=FILE      run as a BBS door for the caller in drop file FILE\n"
@@ -65,6 +69,8 @@ constexpr char kWithoutAScreen[] = "zyran47 --plain plays without a screen, in p
 struct Options {
     bool mute = false;
     bool plain = false;
+    // The script's path, made absolute before -C changes folder.
+    std::string script;
     bool verbose = false;
     const char* directory = nullptr;
     bool door = false;
@@ -81,11 +87,12 @@ bool Number(const char* text, double low, double high, double& value) {
 
 // Returns the exit status when the program should end here, -1 to play.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain };
+    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain, kScript };
     const option kLong[] = {
         {"directory", required_argument, nullptr, 'C'},
         {"mute", no_argument, nullptr, kMute},
         {"plain", no_argument, nullptr, kPlain},
+        {"script", required_argument, nullptr, kScript},
         {"verbose", no_argument, nullptr, kVerbose},
         {"door", required_argument, nullptr, kDoor},
         {"socket", required_argument, nullptr, kSocket},
@@ -104,6 +111,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
         switch (c) {
             case 'C': options.directory = optarg; break;
             case kMute: options.mute = true; break;
+            case kScript: {
+                char* found = realpath(optarg, nullptr);
+                if (!found) {
+                    std::fprintf(stderr, "zyran47: %s: %s\n", optarg, std::strerror(errno));
+                    return 2;
+                }
+                options.script = found;
+                std::free(found);
+                break;
+            }
             case kPlain:
                 options.plain = true;
                 options.doorOptions.plain = true;
@@ -179,6 +196,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
+// A script's keys, read whole.
+zyran::Result<std::string> ReadWhole(const std::string& path) {
+    size_t slash = path.rfind('/');
+    zyran::PosixStorage folder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    return folder.Read(slash == std::string::npos ? path : path.substr(slash + 1), 16 << 20);
+}
+
+void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
 // A file failure, or a save the player would not put aside, is 1; any
 // other end is the game's own.
 int TerminalExitStatus(const zyran::Outcome& outcome) {
@@ -196,7 +222,7 @@ int main(int argc, char** argv) {
     // full disk, instead of the signal killing the game mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
     if (options.door) return RunDoor(options.doorOptions);
-    if (!options.plain) {
+    if (!options.plain && options.script.empty()) {
         try {
             Terminal::CheckTerminal();
         } catch (const TerminalUnavailable& e) {
@@ -218,7 +244,15 @@ int main(int argc, char** argv) {
     Outcome outcome;
     bool silent = false;
     try {
-        if (options.plain) {
+        if (!options.script.empty()) {
+            Result<std::string> script = ReadWhole(options.script);
+            if (!script) {
+                std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), script.failure().report.c_str());
+                return 2;
+            }
+            ScriptFrontEnd scripted(script.value(), files, options.plain, WriteOut);
+            outcome = Play(scripted);
+        } else if (options.plain) {
             PlainFrontEnd plain(files, options.mute);
             outcome = Play(plain);
             silent = plain.Silent();
@@ -230,6 +264,9 @@ int main(int argc, char** argv) {
         // Leaving this scope gives the terminal back before the report.
     } catch (const TerminalUnavailable& e) {
         std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
+        return 2;
+    } catch (const BadScript& e) {
+        std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), e.what());
         return 2;
     }
     // The player asked for sound and none could be had: one line, not the

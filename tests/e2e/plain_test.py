@@ -102,6 +102,51 @@ class PlainLines(Folder):
             self.assertEqual(f.read(), b'"01-02-1995"\r\nlots\r\n')
 
 
+class Scripted(Folder):
+    """--script on virtual time: transcripts in milliseconds."""
+
+    def script(self, keys, *args):
+        path = os.path.join(self.dir, "keys.txt")
+        with open(path, "w") as f:
+            f.write(keys)
+        started = time.time()
+        result = subprocess.run([BINARY, "--script", path, "--mute", "-C", self.dir] + list(args),
+                                capture_output=True, timeout=30, stdin=subprocess.DEVNULL)
+        return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8"), time.time() - started
+
+    def test_the_black_sedan_as_a_transcript(self):
+        with open(os.path.join(self.dir, "ZYRAN47.DAT"), "wb") as f:
+            f.write(b'"11-05-1995"\r\n0\r\n0\r\n10\r\n"Welcome: MAILBOX 21"\r\n"||||"\r\n')
+        status, text, errors, _ = self.script("nxxx", "--plain")
+        self.assertEqual((status, errors), (0, ""))
+        self.assertPlain(text)
+        self.assertInOrder(text, ["A black sedan pulls up to your house and you are taken off to a Youth\n",
+                                  "Detention Center! You lose!\n",
+                                  "You have been busted and lost the game! You played for  10  sessions.\n"])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
+
+    def test_the_chats_time_limit_passes_in_virtual_time(self):
+        status, text, errors, took = self.script("nxnx748-2428\nFREEPASS\nowl\n{WAIT 900}xQUIT\nx", "--plain")
+        self.assertEqual((status, errors), (0, ""))
+        self.assertPlain(text)
+        self.assertInOrder(text, ["Welcome to CompuChat, GUESTUSER. You will have about 10 minutes to watch.\n",
+                                  "** OWL Logging In at ", "Time is up...\n", " -) Click (-",
+                                  "Thanks for playing! Your game is saved as ZYRAN47.DAT\n"])
+        # Ten minutes of chat, on virtual time.
+        self.assertLess(took, 10)
+
+    def test_screens_as_text_and_a_script_that_cannot_be_read(self):
+        status, text, errors, _ = self.script("nxnxQUIT\nx")
+        self.assertEqual((status, errors), (0, ""))
+        screens = text.split("--- ")[1:]
+        self.assertTrue(screens[0].split("\n")[10] == "         Do you want ANSI graphics?", screens[0])
+        self.assertTrue(any(screen.split("\n")[4] == "Call:" for screen in screens))
+        self.assertTrue(all(len(screen.split("\n")) == 27 for screen in screens[:-1]))
+        status, text, errors, _ = self.script("nx{F9}")
+        self.assertEqual((status, text), (2, ""))
+        self.assertTrue(errors.endswith("keys.txt: line 1: no key {F9}\n"), errors)
+
+
 class Bot:
     """Plays --plain over pipes as a bot does: reads the lines, answers."""
 

@@ -1,0 +1,123 @@
+#include "frontend/script/script_front_end.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/cp437.h"
+#include "frontend/shared/system_time.h"
+
+namespace zyran {
+
+ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool plain, void (*out)(std::string_view))
+    : files_(files), plain_(plain), start_(SystemWallTime()) {
+    words_.out = screens_.out = out;
+    words_text_.offerNewGame = {"Your saved game cannot be read:", "{report}",
+                                "Start a new game? (Y/N)  The old file is kept beside the new one."};
+    words_text_.sayWhereKept = true;
+    int line = 1;
+    for (size_t i = 0; i < script.size(); ++i) {
+        char c = script[i];
+        if (c == '\n') {
+            ++line;
+            // A line end is Enter; CR LF is one.
+            if (i == 0 || script[i - 1] != '\r') script_.push_back({"\r"});
+            continue;
+        }
+        if (c != '{') {
+            script_.push_back({std::string(1, c)});
+            continue;
+        }
+        size_t close = script.find('}', i);
+        if (script.substr(i, 2) == "{{") {
+            script_.push_back({"{"});
+            ++i;
+            continue;
+        }
+        if (close == std::string_view::npos) throw BadScript("line " + std::to_string(line) + ": a { without its }");
+        std::string name(script.substr(i + 1, close - i - 1));
+        i = close;
+        if (name == "F1") script_.push_back({"\x1bOP"});
+        else if (name == "F2") script_.push_back({"\x1bOQ"});
+        else if (name == "F3") script_.push_back({"\x1bOR"});
+        else if (name == "UP") script_.push_back({"\x1b[A"});
+        else if (name == "LEFT") script_.push_back({"\x1b[D"});
+        else if (name.rfind("WAIT ", 0) == 0) {
+            char* end = nullptr;
+            double seconds = std::strtod(name.c_str() + 5, &end);
+            if (end == name.c_str() + 5 || *end != '\0' || !(seconds >= 0) || std::isinf(seconds))
+                throw BadScript("line " + std::to_string(line) + ": {" + name + "} waits no number of seconds");
+            script_.push_back({"", seconds});
+        } else {
+            throw BadScript("line " + std::to_string(line) + ": no key {" + name + "}");
+        }
+    }
+}
+
+LocalTime ScriptFrontEnd::WallTime() {
+    using namespace std::chrono;
+    LocalTime t = start_;
+    t.secondsSinceMidnight += now_;
+    auto days = static_cast<int>(std::floor(t.secondsSinceMidnight / 86400));
+    t.secondsSinceMidnight -= days * 86400.0;
+    year_month_day date{sys_days{year{t.year} / t.month / t.day} + std::chrono::days{days}};
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    return t;
+}
+
+ByteSource::Got ScriptFrontEnd::ReadBefore(double deadline, std::string& bytes) {
+    for (;;) {
+        if (script_.empty()) {
+            if (std::isinf(deadline)) throw CallerGone(CallerGone::Why::Dropped);
+            now_ = std::max(now_, deadline);
+            return Got::Nothing;
+        }
+        Item& next = script_.front();
+        if (next.bytes.empty()) {
+            // A pause: the clock runs, to the deadline at most.
+            if (now_ + next.pause > deadline) {
+                next.pause -= deadline - now_;
+                now_ = deadline;
+                return Got::Nothing;
+            }
+            now_ += next.pause;
+            script_.pop_front();
+            continue;
+        }
+        bytes += next.bytes;
+        script_.pop_front();
+        return Got::Bytes;
+    }
+}
+
+std::optional<Key> ScriptFrontEnd::Keys::WaitKey(double deadline) {
+    if (!script.plain_) script.screens_.WriteIfNew(script.now_);
+    return script.reader_.WaitKey(deadline);
+}
+
+void ScriptFrontEnd::Screens::WriteIfNew(double now) {
+    if (shown.Version() == written) return;
+    written = shown.Version();
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "--- %.2f s ---\n", now);
+    std::string text = heading;
+    for (int row = 1; row <= kScreenRows; ++row) {
+        std::string line;
+        for (int col = 1; col <= kScreenCols; ++col) {
+            char32_t c = Cp437ToUnicode(shown.At(row, col).ch == 0 ? ' ' : shown.At(row, col).ch);
+            if (c < 0x80) line += static_cast<char>(c);
+            else if (c < 0x800) line += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            else
+                line += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    out(text);
+}
+
+}  // namespace zyran
