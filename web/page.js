@@ -160,10 +160,9 @@
     return seconds + offset;
   }
 
-  // Storage: /save is IndexedDB, filled before the game starts. The game
-  // waits on each store, and a refusal (a full store) fails its save.
-  // Without IndexedDB at all (some private modes) the game plays on and
-  // keeps nothing.
+  // Storage: /save is IndexedDB, filled before the game starts; the game
+  // waits on each store, and a refusal fails its save. Without IndexedDB
+  // the game keeps nothing.
   const kept = !!window.indexedDB;
   let storeFailure = "";
   function store() {
@@ -182,13 +181,11 @@
   }
 
 
-  // One tab at a time: a second one would keep its own copy of the game
-  // and write over the first one's save when it quits. The lock lasts as
-  // long as the tab; without the Web Locks API (a page not served from a
-  // secure origin) the tabs hold an election over a BroadcastChannel: each
-  // claims with the time it opened, the earliest claim wins, and a tab
-  // that plays answers every later one. Only the tab that plays may change
-  // the save.
+  // One tab at a time: a second one would write over the first one's save
+  // when it quits. The lock lasts as long as the tab; without Web Locks (an
+  // insecure origin) the tabs claim over a BroadcastChannel with the time
+  // they opened, the earliest wins, and the one that plays answers later
+  // claims. Only the tab that plays may change the save.
   const kInOtherTab = "ZYRAN-47 is open in another tab of this browser. Close that tab, then reload this page to play here.";
   let playing = false;
   // Once the game has ended the tab holds nothing: another may play.
@@ -285,10 +282,9 @@
     const file = event.target.files[0];
     event.target.value = "";
     if (!file) return;
-    // A tab that does not play would have its upload written over by the
-    // one that does.
+    // The playing tab would write over it.
     if (!playing) return showFailure(kInOtherTab + "\nThis file was not loaded.");
-    // No save is near this size: a huge file is refused before it is read.
+    // A huge file is refused unread.
     const kMost = 1 << 20;
     const bytes = new Uint8Array(await file.slice(0, kMost + 1).arrayBuffer());
     // The game's own reader judges the file before it replaces anything.

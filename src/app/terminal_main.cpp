@@ -35,7 +35,7 @@ constexpr char kUsage[] =
     "                       reader or a braille display, a dumb terminal, a pipe;\n"
     "                       with --door, a board's plain entry for its callers\n"
     "      --script=FILE    play the keys of FILE on virtual time, without a\n"
-    "                       terminal, and write each screen a key wait shows (with\n"
+    "                       terminal, and write each screen it waits on (with\n"
     "                       --plain, the run's plain lines); the end of FILE saves\n"
     "      --mute           play without sound; no sound device is opened\n"
     "      --verbose        show what the sound libraries print (kept back by default)\n"

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""One whole CompuChat session through the real binary in tmux: it takes
-real time (one to three minutes), so it runs beside the other scenes.
+"""One whole CompuChat session through the real binary, played by a script
+on virtual time (--script): ten minutes of chat in a moment, each screen a
+key wait shows read as the player would see it.
 
 Usage: compuchat_session_test.py path/to/zyran47
 """
 import os
 import re
+import shutil
+import subprocess
 import sys
-import time
+import tempfile
 import unittest
 
-import terminal_test
-from terminal_test import SceneTest
+BINARY = None
 
 HANDLES = ["Killer", "Gran Prix", "Top*Dog", "Bad Boy", "Hulkster",
            "Flamingo", "Rykker", "Trickster", "Missy", "Wabbit"]
@@ -51,36 +53,28 @@ def known_line(line, handle):
     return False
 
 
-class CompuChatSession(SceneTest):
+class CompuChatSession(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="zyran-chat-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
     def test_a_whole_session_from_the_password_to_time_is_up(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "748-2428")
-        pane.wait_row(10, "Enter account password:")
-        pane.literal(" freepass ")
-        pane.keys("Enter")
-        pane.wait_row(12, "Welcome to CompuChat, GUESTUSER.")
-        pane.wait_row(18, "What is your HANDLE:")
-        pane.literal("zer0 cool")
-        pane.keys("Enter")
-        rows = pane.wait_for(lambda rows: any(r.startswith("** ZER0 COOL Logging In at ") for r in rows), 30)
         # A player at a chat types; none of it may act once the chat ends.
-        pane.literal("hello everyone 222-6015")
-        pane.keys("Enter")
-        pane.literal("QUIT")
-        pane.keys("Enter")
-        # A capture may catch a line half drawn: only a line found in two
-        # captures running is taken as said.
-        seen, last = set(), set()
-
-        def collect(rows):
-            nonlocal last
-            now = set(r for r in rows[2:24] if r)
-            seen.update(now & last)
-            last = now
-            return "Time is up..." in rows
-
-        pane.wait_for(collect, 200)
+        keys = "nxnx748-2428\n freepass \nzer0 cool\nhello everyone 222-6015\nQUIT\n{WAIT 900}x{WAIT 1}QUIT\nx"
+        path = os.path.join(self.dir, "keys.txt")
+        with open(path, "w") as f:
+            f.write(keys)
+        result = subprocess.run([BINARY, "--script", path, "-C", self.dir], capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        screens = [screen.split("\n")[1:26] for screen in result.stdout.decode("utf-8").split("--- ")[1:]]
+        login = next(i for i, rows in enumerate(screens) if any(r.startswith("** ZER0 COOL Logging In at ") for r in rows))
+        self.assertIn("Welcome to CompuChat, GUESTUSER.", "\n".join(screens[login - 1]))
+        end = next(i for i, rows in enumerate(screens) if "Time is up..." in rows)
+        seen = set()
+        for rows in screens[login:end + 1]:
+            seen.update(r for r in rows[2:24] if r)
         for line in seen:
             # The prompt is drawn over row 23, which may or may not hold a
             # line of the chat by then.
@@ -93,18 +87,15 @@ class CompuChatSession(SceneTest):
                               " ** Logging you off in 30 seconds! **", "Time is up...", " -) Click (-"))
             self.assertTrue(ok, "not a line of the chat: %r" % line)
         self.assertTrue(any(known_line(line, "ZER0 COOL") for line in seen), seen)
-        pane.wait_row(23, "Press Any Key")
-        time.sleep(0.3)
-        self.assertIn("Press Any Key", pane.text()[22])
-        pane.keys("x")
-        rows = pane.wait_row(4, "Call:")
-        self.assertEqual(rows[3].rstrip(), "Call:")
-        # The farewell tune waits behind the chat music still queued.
-        self.assertEqual(self.quit(pane, timeout=60), 0)
+        self.assertIn("Press Any Key", screens[end][22])
+        # Back at Call:, nothing of what was typed in the chat is there.
+        at_call = next(rows for rows in screens[end + 1:] if rows[3].startswith("Call:"))
+        self.assertEqual(at_call[3], "Call:")
+        self.assertTrue(any("Thanks for playing! Your game is saved as ZYRAN47.DAT" in r for r in screens[-1]))
         with open(os.path.join(self.dir, "ZYRAN47.DAT"), "rb") as f:
             self.assertEqual(f.read().split(b"\r\n")[2], b"8")
 
 
 if __name__ == "__main__":
-    terminal_test.BINARY = os.path.abspath(sys.argv.pop(1))
+    BINARY = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

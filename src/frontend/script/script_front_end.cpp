@@ -98,6 +98,11 @@ std::optional<Key> ScriptFrontEnd::Keys::WaitKey(double deadline) {
     return script.reader_.WaitKey(deadline);
 }
 
+void ScriptFrontEnd::Keys::WaitInput(double deadline) {
+    if (!script.plain_) script.screens_.WriteIfNew(script.now_);
+    script.reader_.WaitInput(deadline);
+}
+
 void ScriptFrontEnd::Screens::WriteIfNew(double now) {
     if (shown.Version() == written) return;
     written = shown.Version();

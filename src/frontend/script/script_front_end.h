@@ -2,8 +2,8 @@
 // Frotz ships its dumb interface: a tester, a sysop or a bot drives the
 // game without a terminal. The script's keys go through the same key
 // reader and decoder as a player's, and every wait returns at once with
-// the clock moved on. Each screen a key wait shows is written as text; with
-// plain lines, the run's transcript.
+// the clock moved on. Each screen the game waits on is written as text;
+// with plain lines, the run's transcript.
 //
 // The script: text is typed as it stands, a line end is Enter; {F1} {F2}
 // {F3} {UP} press those keys, {LEFT} a key of no use to the game, {{ a
@@ -72,11 +72,11 @@ private:
         void (*out)(std::string_view) = nullptr;
     };
 
-    // The key reader, and the screen written before each key wait.
+    // The key reader, and the screen written before each wait.
     struct Keys : KeySource {
         explicit Keys(ScriptFrontEnd& script) : script(script) {}
         std::optional<Key> WaitKey(double deadline) override;
-        void WaitInput(double deadline) override { script.reader_.WaitInput(deadline); }
+        void WaitInput(double deadline) override;
         void DiscardPending() override { script.reader_.DiscardPending(); }
         ScriptFrontEnd& script;
     };
