@@ -389,6 +389,19 @@ await step("the road to the win: the dialer, a board, the chat and the ending", 
   assert.match(await page.$eval("#status", (e) => e.textContent), /^The game has ended\./);
   // The game is over: no save is left to go on with.
   assert.equal(await page.evaluate(() => window.Module.FS.analyzePath("/save/ZYRAN47.DAT").exists), false);
+  // A screen reader read the same road in the live log, in order; the
+  // operator code typed unseen is not in it.
+  const logged = await page.$eval("#log", (e) => [...e.children].map((line) => line.textContent));
+  let at = 0;
+  for (const wanted of ["Call:  263-1100", "Enter Pirate's Cove access ID:", "There are 8 messages.",
+    "This is Killer again.", `${code} (L.A.Connection)  801457936 (Check this one out majorly!)`,
+    `Call:  320-0000 ${code}`, "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA", " Incorrect.",
+    "You messed around with L.A. Connection successfully."]) {
+    const found = logged.findIndex((line, i) => i >= at && line.includes(wanted));
+    assert.ok(found >= 0, `"${wanted}" not in order in the log:\n${logged.slice(at).join("\n")}`);
+    at = found + 1;
+  }
+  assert.ok(!logged.some((line) => line.includes("518")), "the code typed unseen reached the log");
 });
 
 await step("without art of the player's, the game's own title art", async () => {
