@@ -43,7 +43,7 @@ int Farewell(const Outcome& outcome, DoorCall& call) {
         case Outcome::Kind::Quit:
         case Outcome::Kind::BrokenOff: break;  // Ctrl-C: back to the board at once, nothing saved
     }
-    if (!farewell.empty() && !line.lost()) call.session().Notice(farewell);
+    if (!farewell.empty() && !line.lost()) call.Notice(farewell);
     return status;
 }
 

@@ -13,9 +13,13 @@ ByteSource::Got KeyReader::Read(double now, double deadline) {
     return got;
 }
 
-void KeyReader::WaitInput(double deadline) {
+void KeyReader::WaitFor(double deadline, const std::function<bool()>& done) {
     for (;;) {
-        if (keys_.HasBreak()) throw RunBrokenOff();
+        if (done) {
+            if (done()) return;
+        } else if (keys_.HasBreak()) {
+            throw RunBrokenOff();
+        }
         double now = clock_.Now();
         if (now >= deadline) return;
         switch (Read(now, deadline)) {

@@ -5,6 +5,7 @@
 // sequence's bytes come, Ctrl-C, and the discard.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,7 +41,13 @@ public:
     // Throws RunBrokenOff for Ctrl-C, at once, whatever was typed before
     // it; WaitInput does not queue it either.
     std::optional<Key> WaitKey(double deadline) override;
-    void WaitInput(double deadline) override;
+    void WaitInput(double deadline) override { WaitFor(deadline, nullptr); }
+    // Sleeps as WaitInput does, but returns as soon as `done` holds after
+    // what arrived is read; a Ctrl-C waits in the queue for the next key
+    // wait.
+    void WaitFor(double deadline, const std::function<bool()>& done);
+    // The terminal's answers to queries (io/key_decoder.h) go to `handler`.
+    void OnAnswer(KeyDecoder::AnswerHandler handler) { keys_.OnAnswer(std::move(handler)); }
     void DiscardPending() override { keys_.Discard(); }
 
     // Keys known before the reading began (typed while a door asked its

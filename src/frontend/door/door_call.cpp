@@ -20,6 +20,7 @@ Result<DropFile> ReadDropFile(const std::string& path) {
 }
 
 constexpr char kSaveName[] = "ZYRAN47.DAT";
+constexpr double kNoticeSeconds = 5.0;
 
 }  // namespace
 
@@ -43,9 +44,14 @@ int DoorCall::Open() {
         return 2;
     }
     session_ = std::make_unique<DoorSession>(fd.value(), options_.plain);
+    // The caller's clock and keys from here on; the caller's limits hold
+    // from the game's start.
+    terminal_ = std::make_unique<DoorTerminal>(session_->line(), options_.utf8, false,
+                                               static_cast<double>(caller_->secondsLeft), options_.idleMinutes * 60);
+    terminal_->HoldLimits(false);
     if (!entered) {
         sysop_.Tell(entered.failure().report + " (the folder -C names; make it, or name another)");
-        session_->Notice("ZYRAN-47 is not set up on this board yet; the sysop has been told.");
+        Notice("ZYRAN-47 is not set up on this board yet; the sysop has been told.");
         return 2;
     }
     // A caller known by name only: the folder keeps the name.
@@ -53,10 +59,10 @@ int DoorCall::Open() {
     if (Status held = session_->HoldFolder(key, owner, kSaveName); !held) {
         if (held.failure().kind == Failure::Kind::Held) {
             sysop_.Tell("already playing on another node (process " + std::to_string(held.failure().holder) + ")");
-            session_->Notice("You are already playing ZYRAN-47 on another node.");
+            Notice("You are already playing ZYRAN-47 on another node.");
         } else {
             sysop_.Tell(held.failure().report);
-            session_->Notice("ZYRAN-47 cannot keep your game on this board right now; the sysop has been told.");
+            Notice("ZYRAN-47 cannot keep your game on this board right now; the sysop has been told.");
         }
         return 1;
     }
@@ -65,15 +71,23 @@ int DoorCall::Open() {
 
     // A plain caller is asked nothing: plain lines need no screen size.
     if (options_.plain) return -1;
-    probed_ = session_->Probe(options_.utf8);
+    probed_ = ProbeTerminal(terminal_->reader(), *terminal_,
+                            [this](std::string_view bytes) { return session_->line().Write(bytes); });
+    terminal_->SetDoorway(doorway());
     int rows = probed_.rows.value_or(caller_->screenRows.value_or(25));
     int cols = probed_.cols.value_or(80);
     if (rows < 25 || cols < 80) {
-        session_->Notice("ZYRAN-47 needs an 80x25 screen; yours is " + std::to_string(cols) + "x" +
+        Notice("ZYRAN-47 needs an 80x25 screen; yours is " + std::to_string(cols) + "x" +
                          std::to_string(rows) + ".");
         return 0;
     }
     return -1;
+}
+
+void DoorCall::Notice(const std::string& text) {
+    terminal_->HoldLimits(false);
+    session_->ShowLine(text);
+    HoldNotice(terminal_->reader(), *terminal_, kNoticeSeconds);
 }
 
 // A folder an earlier version made for this name may be another's whose

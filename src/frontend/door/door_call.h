@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/door/door_session.h"
+#include "frontend/door/door_terminal.h"
 #include "frontend/door/drop_file.h"
 #include "frontend/shared/posix_storage.h"
 
@@ -39,12 +40,19 @@ public:
     // known) the caller told why.
     int Open();
     // The game's modes on the caller's terminal; false when the line is gone.
-    bool Begin() { return options_.plain || session_->BeginGame(doorway()); }
+    bool Begin() {
+        terminal_->HoldLimits(true);
+        return options_.plain || session_->BeginGame(doorway());
+    }
+    // One line of the door's own, held until a key, five seconds or a
+    // hang-up, before the board draws its menu.
+    void Notice(const std::string& text);
 
     const DoorOptions& options() const { return options_; }
     const DropFile& caller() const { return *caller_; }
     const Probed& probed() const { return probed_; }
     DoorSession& session() { return *session_; }
+    DoorTerminal& terminal() { return *terminal_; }
     SysopLog& sysop() { return sysop_; }
     // CTerm's doorway mode, for a CP437 line to a CTerm.
     bool doorway() const { return probed_.cterm && !options_.utf8; }
@@ -62,6 +70,7 @@ private:
     std::unique_ptr<PosixStorage> here_;
     std::optional<DropFile> caller_;
     std::unique_ptr<DoorSession> session_;
+    std::unique_ptr<DoorTerminal> terminal_;
     Probed probed_;
 };
 

@@ -18,10 +18,7 @@ namespace zyran {
 class DoorFrontEnd : public FrontEnd {
 public:
     explicit DoorFrontEnd(DoorCall& call)
-        : call_(call),
-          terminal_(call.session().line(), call.options().utf8, call.doorway(),
-                    static_cast<double>(call.caller().secondsLeft), call.options().idleMinutes * 60) {
-        terminal_.Typed(call.probed().typed);
+        : call_(call), terminal_(call.terminal()) {
         // A tune that cannot be written ends the call, as a frame does.
         if (call.music())
             sound_ = std::make_unique<AnsiMusic>([&line = call.session().line()](std::string_view bytes) {
@@ -46,7 +43,7 @@ public:
 
 private:
     DoorCall& call_;
-    DoorTerminal terminal_;
+    DoorTerminal& terminal_;
     std::unique_ptr<SoundSink> sound_;
     SeededRandom random_;
     PosixStorage art_{"."};

@@ -12,7 +12,6 @@
 
 #include "frontend/shared/system_time.h"
 #include "io/ansi_surface.h"
-#include "io/key_decoder.h"
 
 namespace zyran {
 namespace {
@@ -21,7 +20,6 @@ constexpr char kLogName[] = "zyran47.log";
 // In a caller's folder: the name it belongs to.
 constexpr char kOwnerName[] = "zyran47.name";
 constexpr double kProbeSeconds = 2.0;
-constexpr double kNoticeSeconds = 5.0;
 
 bool IsSocket(int fd) {
     struct stat info {};
@@ -134,16 +132,10 @@ Status DoorSession::HoldFolder(const std::string& key, const std::string& owner,
     }
 }
 
-// The answer to Device Attributes tells a CTerm; where the cursor lands at
-// 255;255 tells the screen's size. Asked in that order, since terminals
-// answer in order: once the cursor report is in, a terminal that has not
-// answered the attributes never will. One that answers neither within two
-// seconds is taken as 80x25.
-Probed DoorSession::Probe(bool utf8) {
+Probed ProbeTerminal(KeyReader& reader, Clock& clock, const std::function<bool(std::string_view)>& write) {
     Probed found;
-    if (!line_.Write("\x1b[c\x1b[s\x1b[255;255H\x1b[6n\x1b[u")) return found;
-    KeyQueue keys(utf8, /*scanCodes=*/true);
-    keys.OnAnswer([&](char final, std::string_view params) {
+    if (!write("\x1b[c\x1b[s\x1b[255;255H\x1b[6n\x1b[u")) return found;
+    reader.OnAnswer([&](char final, std::string_view params) {
         std::string text(params);
         int rows = 0, cols = 0;
         if (final == 'R' && !found.rows && std::sscanf(text.c_str(), "%d;%d", &rows, &cols) == 2 && rows > 0 &&
@@ -154,26 +146,26 @@ Probed DoorSession::Probe(bool utf8) {
             found.cterm = text.rfind("=67;84;101;114;109", 0) == 0;
         }
     });
-    double deadline = MonotonicSeconds() + kProbeSeconds;
-    while (!found.rows) {
-        double left = deadline - MonotonicSeconds();
-        std::string bytes;
-        if (left <= 0 || line_.Read(left, bytes) != DoorLine::Got::Bytes) break;
-        for (char c : bytes) keys.Feed(static_cast<uint8_t>(c));
+    try {
+        reader.WaitFor(clock.Now() + kProbeSeconds, [&] { return found.rows.has_value(); });
+    } catch (const CallerGone&) {
+        // A line gone already: the game's first write finds it so.
     }
-    keys.Flush();
-    while (auto key = keys.Next()) found.typed.push_back(*key);
+    // Later answers (there are none) would be keys that type nothing.
+    reader.OnAnswer(nullptr);
     return found;
+}
+
+void HoldNotice(KeyReader& reader, Clock& clock, double seconds) {
+    try {
+        reader.WaitKey(clock.Now() + seconds);
+    } catch (const CallerGone&) {
+    } catch (const RunBrokenOff&) {
+    }
 }
 
 void DoorSession::ShowLine(const std::string& text) {
     line_.Write(plain_ ? "\r\n" + text + "\r\n" : kAnsiClearScreen + std::string("\x1b[1;1H") + text + "\r\n");
-}
-
-void DoorSession::Notice(const std::string& text) {
-    ShowLine(text);
-    std::string key;
-    line_.Read(kNoticeSeconds, key);
 }
 
 bool DoorSession::BeginGame(bool doorway) {

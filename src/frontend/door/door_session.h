@@ -6,7 +6,7 @@
 // should know goes to stderr and to the folder's zyran47.log.
 #pragma once
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +17,7 @@
 #include "frontend/door/door_line.h"
 #include "frontend/door/drop_file.h"
 #include "frontend/shared/posix_storage.h"
+#include "io/key_reader.h"
 
 namespace zyran {
 
@@ -46,9 +47,20 @@ struct Probed {
     // It answered as a CTerm (SyncTERM): it plays ANSI music and takes
     // doorway mode.
     bool cterm = false;
-    // What the caller typed meanwhile.
-    std::deque<Key> typed;
 };
+
+// The answer to Device Attributes tells a CTerm; where the cursor lands at
+// 255;255 tells the screen's size. Asked (through `write`) in that order,
+// since terminals answer in order: once the cursor report is in, a
+// terminal that has not answered the attributes never will. One that
+// answers neither within two seconds on `clock` is taken as 80x25. The
+// answers are read by the caller's one key reader; what the caller types
+// meanwhile stays in it for the game.
+Probed ProbeTerminal(KeyReader& reader, Clock& clock, const std::function<bool(std::string_view)>& write);
+
+// Holds a notice on the screen until a key, `seconds` on `clock` or the
+// caller gone.
+void HoldNotice(KeyReader& reader, Clock& clock, double seconds);
 
 class DoorSession {
 public:
@@ -80,13 +92,9 @@ public:
     bool madeFolder() const { return made_; }
     Storage& saves() { return *saves_; }
 
-    // Asks the terminal for its attributes and size; the keys typed
-    // meanwhile are kept.
-    Probed Probe(bool utf8);
-
-    // One line of the door's own on a cleared screen, held until a key,
-    // five seconds or a hang-up: the board draws its menu over it next.
-    void Notice(const std::string& text);
+    // One line of the door's own on a cleared screen (the board draws its
+    // menu over it next); DoorCall holds it for a while.
+    void ShowLine(const std::string& text);
 
     // The game's modes: autowrap off, so the cell at row 25, column 80 is
     // written without a scroll, the cursor hidden, and CTerm's doorway
@@ -94,7 +102,6 @@ public:
     bool BeginGame(bool doorway);
 
 private:
-    void ShowLine(const std::string& text);
 
     DoorLine line_;
     PosixStorage players_{"players"};

@@ -52,9 +52,6 @@ double DoorTerminal::Now() { return MonotonicSeconds() - start_; }
 
 LocalTime DoorTerminal::WallTime() { return SystemWallTime(); }
 
-void DoorTerminal::Typed(const std::deque<Key>& keys) {
-    for (const Key& key : keys) reader_.Typed(key);
-}
 
 ByteSource::Got DoorTerminal::LineBytes::ReadBefore(double deadline, std::string& bytes) {
     switch (line.Read(std::max(0.0, deadline - clock.Now()), bytes)) {
@@ -67,6 +64,7 @@ ByteSource::Got DoorTerminal::LineBytes::ReadBefore(double deadline, std::string
 }
 
 ByteSource::Got CallerLimits::ReadBefore(double deadline, std::string& bytes) {
+    if (!held_) return line_.ReadBefore(deadline, bytes);
     double now = clock_.Now();
     if (now >= timeEnd_) throw CallerGone(CallerGone::Why::TimeUp);
     if (now - lastInput_ >= idleSeconds_) throw CallerGone(CallerGone::Why::Idle);

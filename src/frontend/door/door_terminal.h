@@ -24,6 +24,12 @@ public:
     // `secondsLeft` from the clock's zero; `idleSeconds` without a byte.
     CallerLimits(ByteSource& line, Clock& clock, double secondsLeft, double idleSeconds)
         : line_(line), clock_(clock), timeEnd_(secondsLeft), idleSeconds_(idleSeconds), lastInput_(clock.Now()) {}
+    // The limits hold from the game's start to its end: the door's own
+    // questions and notices are not cut short by them.
+    void Hold(bool on) {
+        held_ = on;
+        lastInput_ = clock_.Now();
+    }
     // Throws CallerGone for the time and the idle limit.
     Got ReadBefore(double deadline, std::string& bytes) override;
 
@@ -33,6 +39,7 @@ private:
     double timeEnd_;
     double idleSeconds_;
     double lastInput_;
+    bool held_ = true;
 };
 
 class DoorTerminal : public Clock {
@@ -48,9 +55,13 @@ public:
     // Throws CallerGone, and RunBrokenOff for Ctrl-C.
     KeySource& keys() { return reader_; }
     Display& display() { return presenter_; }
-    // Keys the caller typed before the game began (while the terminal was
-    // asked about itself).
-    void Typed(const std::deque<Key>& keys);
+    // The one reader of the caller's keys, for the door's own waits too.
+    KeyReader& reader() { return reader_; }
+    // CTerm's doorway mode, once the terminal has said it is one.
+    void SetDoorway(bool doorway) { surface_.doorway = doorway; }
+    // The caller's time and idle limits hold (the game) or not (the door's
+    // own probe and notices).
+    void HoldLimits(bool on) { limits_.Hold(on); }
     // Something else was written on the line: the next frame draws all.
     void Invalidate() { presenter_.Invalidate(); }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 #include <string>
@@ -321,6 +322,55 @@ TEST_F(SlowLine, ALineThatTakesNothingIsLostAtTheStallLimitAndSaysSo) {
     EXPECT_TRUE(line.lost());
     EXPECT_EQ(line.lostWhy(), "the caller's line took no byte for 0.4 s");
     EXPECT_FALSE(line.Write("x"));
+}
+
+// The probe on a virtual line: what each kind of terminal answers, and
+// the keys typed meanwhile kept for the game.
+TEST(DoorProbe, EachTerminalIsToldByItsAnswersAndTypedKeysWait) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, std::string>> arrivals;
+        bool cterm;
+        std::optional<int> rows, cols;
+        double endsAt;
+        std::string typed;
+    };
+    const Case kCases[] = {
+        {"SyncTERM", {{0.1, "\x1b[=67;84;101;114;109;1;318;2c\x1b[25;80R"}}, true, 25, 80, 0.1, ""},
+        {"a VT", {{0.2, "\x1b[?1;2c"}, {0.3, "\x1b[24;80R"}}, false, 24, 80, 0.3, ""},
+        {"the cursor report only", {{0.1, "\x1b[25;132R"}}, false, 25, 132, 0.1, ""},
+        {"no answer at all", {}, false, std::nullopt, std::nullopt, 2.0, ""},
+        {"keys typed meanwhile", {{0.05, "y"}, {0.1, "\x1b[25;80R"}, {0.5, "n"}}, false, 25, 80, 0.1, "yn"},
+    };
+    for (const Case& c : kCases) {
+        testing::VirtualLine line;
+        for (const auto& [at, bytes] : c.arrivals) line.Arrive(at, bytes);
+        KeyReader reader(line, line, false, true);
+        std::string asked;
+        Probed probed = ProbeTerminal(reader, line, [&](std::string_view bytes) {
+            asked += bytes;
+            return true;
+        });
+        EXPECT_EQ(asked, "\x1b[c\x1b[s\x1b[255;255H\x1b[6n\x1b[u") << c.what;
+        EXPECT_EQ(probed.cterm, c.cterm) << c.what;
+        EXPECT_EQ(probed.rows, c.rows) << c.what;
+        EXPECT_EQ(probed.cols, c.cols) << c.what;
+        EXPECT_NEAR(line.Now(), c.endsAt, 1e-9) << c.what;
+        std::string typed;
+        while (auto key = reader.WaitKey(line.Now() + 1)) typed += static_cast<char>(key->ch);
+        EXPECT_EQ(typed, c.typed) << c.what;
+    }
+}
+
+// A notice stays until a key or five seconds, on the door's clock.
+TEST(DoorProbe, ANoticeIsHeldUntilAKeyOrFiveSeconds) {
+    for (auto [key, until] : {std::pair{1.5, 1.5}, std::pair{9.0, 5.0}}) {
+        testing::VirtualLine line;
+        line.Arrive(key, "x");
+        KeyReader reader(line, line, false, true);
+        HoldNotice(reader, line, 5.0);
+        EXPECT_NEAR(line.Now(), until, 1e-9);
+    }
 }
 
 // The caller's time and the idle limit on a virtual clock: a game that
