@@ -411,6 +411,49 @@ class DoorTest(unittest.TestCase):
         self.assertFalse(re.search(rb"[\x00-\x09\x0b\x0c\x0e-\x1f]", caller.raw), caller.raw[-200:])
         self.assertIn(b"\r\n1\r\n", self.save())
 
+    def test_a_plain_caller_plays_the_road_to_the_win(self):
+        caller = self.call(args=["--plain"], answer=False)
+        read_to = [0]
+
+        def until(text, timeout=10.0):
+            deadline = time.time() + timeout
+            while True:
+                at = caller.raw.find(text.encode("cp437"), read_to[0])
+                if at >= 0:
+                    read_to[0] = at + len(text)
+                    return caller.raw[:read_to[0]].decode("cp437")
+                caller.pump(0.05)
+                if time.time() > deadline or caller.closed:
+                    raise AssertionError("no %r in:\n%s" % (text, caller.raw[-800:].decode("cp437")))
+
+        for wanted, answer in (("Do you want ANSI graphics?", b"n"), ("Sessions So Far: 0", b"x"),
+                               ("Do you need brief instuctions?", b"n"), ("Press Any Key", b"x"),
+                               ("Call:", b"263-1100\r"), ("Enter Pirate's Cove access ID:", b"red-deck\r"),
+                               ("There are 8 messages.", b"4")):
+            until(wanted)
+            caller.send(answer)
+        code = re.search(r"\r\n(\S+) \(L\.A\.Connection\)  801457936 \(Check this one out majorly!\)\r\n",
+                         until("(Check this one out majorly!)\r\n")).group(1)
+        caller.send(b"l")
+        for wanted, answer in (("Press Any Key", b"x"), ("Call:", ("320-0000 %s\r" % code).encode()),
+                               ("The system is empty.", None), ("Press Any Key", b"x"), (" /h for help.", None)):
+            until(wanted)
+            if answer:
+                caller.send(answer)
+        for attempt in (b"518", b"519"):
+            caller.send(b"/e9989\r")
+            until("Enter message/code:")
+            caller.send(b"Opus is QUILL\r")
+            until("Enter 3-digit Operator Code (will not appear):")
+            caller.send(attempt)
+        until("You messed around with L.A. Connection successfully.\r\n")
+        until("It took you  1  sessions.\r\n")
+        caller.send(b"x")
+        self.assertEqual(caller.exit_status(), 0)
+        self.assertNotIn(b"\x1b", caller.raw)
+        self.assertNotIn(b"518", caller.raw)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "players", "user_7", "ZYRAN47.DAT")))
+
     def test_the_win_deletes_only_that_callers_save(self):
         other = self.call(door32(record=8, alias="Other"))
         other.to_call()
