@@ -47,7 +47,10 @@ constexpr char kUsage[] =
     "      --music=WHEN     as a door: ANSI music on, off, or auto (for terminals\n"
     "                       that say they play it; the default)\n"
     "      --idle=MINUTES   as a door: let a caller go after MINUTES without a key\n"
-    "                       (default 10); the game is saved\n"
+    "                       (default 5); the game is saved\n"
+    "      --sysop-stderr   as a door: the sysop's lines on stderr too (boards show\n"
+    "                       a door's stderr to the caller; they are in DIR/zyran47.log,\n"
+    "                       or the system log where that cannot be written)\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -87,7 +90,7 @@ bool Number(const char* text, double low, double high, double& value) {
 
 // Returns the exit status when the program should end here, -1 to play.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain, kScript };
+    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain, kScript, kSysopStderr };
     const option kLong[] = {
         {"directory", required_argument, nullptr, 'C'},
         {"mute", no_argument, nullptr, kMute},
@@ -99,6 +102,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         {"utf8", no_argument, nullptr, kUtf8},
         {"music", required_argument, nullptr, kMusic},
         {"idle", required_argument, nullptr, kIdle},
+        {"sysop-stderr", no_argument, nullptr, kSysopStderr},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -154,6 +158,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 }
                 options.doorOnly = true;
                 break;
+            case kSysopStderr:
+                options.doorOptions.sysopStderr = true;
+                options.doorOnly = true;
+                break;
             case kIdle:
                 if (!Number(optarg, 0.01, 1440, options.doorOptions.idleMinutes)) {
                     std::fprintf(stderr, "zyran47: --idle takes minutes from 0.01 to 1440, not '%s'\n", optarg);
@@ -180,7 +188,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         return 2;
     }
     if (options.doorOnly && !options.door) {
-        std::fprintf(stderr, "zyran47: --socket, --utf8, --music and --idle go with --door; try 'zyran47 --help'\n");
+        std::fprintf(stderr, "zyran47: --socket, --utf8, --music, --idle and --sysop-stderr go with --door; try 'zyran47 --help'\n");
         return 2;
     }
     // The door changes folder itself, once it has read the drop file from

@@ -641,8 +641,8 @@ class DoorTest(unittest.TestCase):
             f.write(door32(comm=2, handle=-1))
         result = subprocess.run([BINARY, "--door", drop, "-C", self.dir], capture_output=True, text=True,
                                 stdin=subprocess.DEVNULL, timeout=10)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("DOOR32.SYS: line 2: the socket handle is no open socket", result.stderr)
+        self.assertEqual((result.returncode, result.stderr), (2, ""))
+        self.assertIn("DOOR32.SYS: line 2: the socket handle is no open socket", self.log())
         read_end, write_end = os.pipe()
         try:
             result = subprocess.run([BINARY, "--door", drop, "-C", self.dir, "--socket=%d" % read_end],
@@ -651,8 +651,8 @@ class DoorTest(unittest.TestCase):
         finally:
             os.close(read_end)
             os.close(write_end)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("--socket %d: not a socket" % read_end, result.stderr)
+        self.assertEqual((result.returncode, result.stderr), (2, ""))
+        self.assertIn("--socket %d: not a socket" % read_end, self.log())
         self.assertEqual(self.log().count("\n"), 2)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "players")))
 
@@ -666,7 +666,8 @@ class DoorTest(unittest.TestCase):
         self.assertFalse(any(nowhere in row for row in rows))
         caller.send(b"x")
         self.assertEqual(caller.exit_status(), 2)
-        self.assertIn(nowhere + ": No such file or directory", caller.raw.decode("cp437"))
+        # The sysop's line (with the board's path) never reaches the caller.
+        self.assertNotIn(nowhere, caller.raw.decode("cp437"))
 
     def test_an_unreadable_save_is_put_aside_for_a_new_game(self):
         folder = os.path.join(self.dir, "players", "user_7")
@@ -711,6 +712,26 @@ class DoorTest(unittest.TestCase):
         self.assertEqual(caller.exit_status(timeout=8), 0)
         self.assertGreater(time.time() - shown, 4.5)
         self.assertIsNone(self.save())
+        # The caller's terminal is given back before the farewell waits: a
+        # board that stops reading once the door has gone loses nothing.
+        farewell = caller.raw.index(b"Your time on the board is up.")
+        self.assertLess(caller.raw.rindex(b"\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H"), farewell)
+        self.assertNotIn(b"\x1b", caller.raw[farewell:])
+
+    def test_the_sysops_lines_on_stderr_only_when_asked(self):
+        drop = os.path.join(self.dir, "DOOR32.SYS")
+        for args, stderr in (([], ""), (["--sysop-stderr"], "/DOOR32.SYS: No such file or directory\n")):
+            result = subprocess.run([BINARY, "--door", drop, "-C", self.dir] + args, capture_output=True, text=True,
+                                    stdin=subprocess.DEVNULL, timeout=10)
+            self.assertEqual(result.returncode, 2)
+            self.assertTrue(result.stderr.endswith(stderr), result.stderr)
+            self.assertEqual(result.stderr.count("\n"), stderr.count("\n"))
+        self.assertEqual(self.log().count("DOOR32.SYS: No such file or directory"), 2)
+        # Where the folder is missing the line goes to the system log, not
+        # to the caller's screen.
+        result = subprocess.run([BINARY, "--door", drop, "-C", os.path.join(self.dir, "nowhere")],
+                                capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=10)
+        self.assertEqual((result.returncode, result.stderr), (2, ""))
 
     def test_a_caller_gone_before_the_game_loads_leaves_no_folder(self):
         caller = self.call()
@@ -789,10 +810,9 @@ class DoorTest(unittest.TestCase):
                 result = subprocess.run([BINARY, "--door", drop, "-C", folder], capture_output=True, text=True,
                                         stdin=subprocess.DEVNULL, timeout=10)
                 self.assertEqual(result.returncode, 2, what)
-                self.assertEqual(len(result.stderr.strip().split("\n")), 1, (what, result.stderr))
-                self.assertIn(report, result.stderr, what)
-                self.assertEqual(result.stdout, "", what)
-                # The one line is also in the folder's log, and nothing else is written.
+                # Boards show a door's stderr to the caller: nothing goes there.
+                self.assertEqual((result.stdout, result.stderr), ("", ""), what)
+                # The one line is in the folder's log, and nothing else is written.
                 self.assertEqual(sorted(os.listdir(folder)), sorted(before + ["zyran47.log"]), what)
                 with open(os.path.join(folder, "zyran47.log")) as f:
                     log = f.read()

@@ -25,6 +25,7 @@ constexpr double kNoticeSeconds = 5.0;
 }  // namespace
 
 int DoorCall::Open() {
+    sysop_.AlsoOnStderr(options_.sysopStderr);
     Result<DropFile> dropped = ReadDropFile(options_.dropFile);
     // The folder played in, where the sysop's log goes.
     Status entered = EnterFolder(options_.directory);
@@ -86,6 +87,7 @@ int DoorCall::Open() {
 
 void DoorCall::Notice(const std::string& text) {
     terminal_->HoldLimits(false);
+    session_->EndGame();
     session_->ShowLine(text);
     HoldNotice(terminal_->reader(), *terminal_, kNoticeSeconds);
 }

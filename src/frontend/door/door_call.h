@@ -24,7 +24,11 @@ struct DoorOptions {
     int socket = -1;
     bool utf8 = false;
     enum class Music { Auto, On, Off } music = Music::Auto;
-    double idleMinutes = 10;
+    // Shorter than the boards' own inactivity limits (ENiGMA's 6 minutes,
+    // Synchronet's and WWIV's 10), so the door saves and ends first.
+    double idleMinutes = 5;
+    // The sysop's lines on stderr too (--sysop-stderr).
+    bool sysopStderr = false;
     // Plain lines for a caller who reads by speech or braille: no probe,
     // no cursor moves, colours or music.
     bool plain = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -168,6 +169,19 @@ bool DoorLine::Write(std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+void DoorLine::Drain(double seconds) {
+    if (lost_) return;
+    double deadline = MonotonicSeconds() + seconds;
+    for (;;) {
+        int queued = 0;
+        // TIOCOUTQ: bytes not yet sent, on a terminal and a socket alike.
+        if (ioctl(out_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+        double left = deadline - MonotonicSeconds();
+        if (left <= 0) return;
+        poll(nullptr, 0, static_cast<int>(std::min(left, 0.01) * 1000) + 1);
+    }
 }
 
 void DoorLine::Lose(std::string why) {

@@ -31,6 +31,9 @@ public:
     // Sends `bytes` whole; false when the line is lost.
     bool Write(std::string_view bytes);
     bool lost() const { return lost_; }
+    // Waits, `seconds` at most, until what was written has left this
+    // machine (the board or the network has it).
+    void Drain(double seconds);
     // How the line was lost, for the sysop.
     const std::string& lostWhy() const { return lostWhy_; }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,14 +51,18 @@ bool OnlyFileIn(const std::string& folder, const char* name) {
 }  // namespace
 
 void SysopLog::Tell(const std::string& line) {
-    std::fprintf(stderr, "zyran47: %s\n", line.c_str());
-    if (!folder_) return;
-    char stamp[32] = "";
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string who = node_ > 0 ? " node " + std::to_string(node_) + " " + key_ : "";
-    (void)folder_->Append(kLogName, std::string(stamp) + who + ": " + line + "\n");
+    if (stderr_) std::fprintf(stderr, "zyran47: %s\n", line.c_str());
+    std::string who = node_ > 0 ? "node " + std::to_string(node_) + " " + key_ + ": " : "";
+    if (folder_) {
+        char stamp[32] = "";
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+        if (folder_->Append(kLogName, std::string(stamp) + (who.empty() ? ": " : " " + who) + line + "\n")) return;
+    }
+    openlog("zyran47", LOG_PID, LOG_USER);
+    syslog(LOG_WARNING, "%s%s", who.c_str(), line.c_str());
+    closelog();
 }
 
 Status EnterFolder(const std::string& folder) {
@@ -86,10 +91,18 @@ Result<int> DoorSession::ChooseLine(int socket, const DropFile& caller, const st
 DoorSession::DoorSession(int fd, bool plain)
     : line_(fd >= 0 ? fd : STDIN_FILENO, fd >= 0 ? fd : STDOUT_FILENO, fd >= 0), plain_(plain) {}
 
-DoorSession::~DoorSession() {
+void DoorSession::EndGame() {
     // The board takes over below whatever the game left on the screen.
     if (inGame_ && !line_.lost())
         line_.Write(std::string(doorway_ ? "\x1b[=255l" : "") + "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H");
+    inGame_ = false;
+}
+
+DoorSession::~DoorSession() {
+    EndGame();
+    // A board that stops reading once the door has gone would lose what
+    // is still on its way.
+    line_.Drain(1.0);
     // Still held: no other node can be saving in it. A folder that kept
     // nothing but its owner's name goes.
     if (made_) {

@@ -21,13 +21,15 @@
 
 namespace zyran {
 
-// Lines for the sysop: on stderr, and (once the door's folder is known) at
-// the end of its zyran47.log with the date, the node and the caller, since
-// one board shows the door's stderr to the caller and another keeps it
-// nowhere.
+// Lines for the sysop: at the end of the door's zyran47.log with the date,
+// the node and the caller; where that cannot be written (no folder yet, or
+// one the door may not write), in the system log as "zyran47". Never on
+// stderr unless the sysop asks: every board shows a door's stderr to the
+// caller.
 class SysopLog {
 public:
     void KeepIn(PosixStorage& folder) { folder_ = &folder; }
+    void AlsoOnStderr(bool on) { stderr_ = on; }
     void About(int node, std::string key) {
         node_ = node;
         key_ = std::move(key);
@@ -36,6 +38,7 @@ public:
 
 private:
     PosixStorage* folder_ = nullptr;
+    bool stderr_ = false;
     int node_ = 0;
     std::string key_;
 };
@@ -100,6 +103,9 @@ public:
     // written without a scroll, the cursor hidden, and CTerm's doorway
     // mode where `doorway`. False when the line is gone.
     bool BeginGame(bool doorway);
+    // The caller's terminal as the board left it: before the last wait,
+    // so that nothing the caller needs comes after it.
+    void EndGame();
 
 private:
 

@@ -22,7 +22,9 @@ void DoorTerminal::LineSurface::Send(std::string_view bytes) {
 
 void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
     if (utf8) return AnsiSurface::AppendGlyph(out, cp437);
-    if (cp437 == 0) {
+    // NUL and 0xFF both draw as a blank; a board that passes 0xFF on
+    // undoubled would have a telnet caller take it for a command.
+    if (cp437 == 0 || cp437 == 0xFF) {
         out += ' ';
         return;
     }

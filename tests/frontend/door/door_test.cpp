@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
 #include "frontend/door/door_line.h"
 #include "frontend/door/door_session.h"
 #include "frontend/door/door_terminal.h"
@@ -271,6 +272,21 @@ TEST_F(TelnetLine, AByteOf255IsDoubledOnTheWayOutAndAClosedLineIsGone) {
     std::string got;
     EXPECT_EQ(line.Read(1.0, got), DoorLine::Got::Gone);
     EXPECT_FALSE(line.Write("x"));
+}
+
+// CP437's 0xFF draws as a blank, and goes as one: a board that passes the
+// door's 0xFF on undoubled would have a telnet caller take it for a command.
+TEST_F(TelnetLine, A0xFFInArtGoesAsABlank) {
+    DoorTerminal door(line, /*utf8=*/false, /*doorway=*/false, 3600, 600);
+    Screen screen;
+    screen.MoveCursor(1, 1);
+    for (char c : std::string("AB\xff" "CD")) screen.Put(static_cast<uint8_t>(c));
+    door.display().Present(screen);
+    std::string sent;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(board(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) sent.append(buffer, n);
+    EXPECT_NE(sent.find("AB CD"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find('\xff'), std::string::npos);
 }
 
 // A line is lost when it stops taking bytes, not when a write takes long:
