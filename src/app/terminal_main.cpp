@@ -46,6 +46,8 @@ constexpr char kUsage[] =
     "      --utf8           as a door: write UTF-8 instead of CP437\n"
     "      --music=WHEN     as a door: ANSI music on, off, or auto (for terminals\n"
     "                       that say they play it; the default)\n"
+    "      --doorway=WHEN   as a door: CTerm's doorway mode on, off, or auto (for\n"
+    "                       SyncTERM, unless the board drops NULs; the default)\n"
     "      --idle=MINUTES   as a door: let a caller go after MINUTES without a key\n"
     "                       (default 5); the game is saved\n"
     "      --sysop-stderr   as a door: the sysop's lines on stderr too (boards show\n"
@@ -90,7 +92,7 @@ bool Number(const char* text, double low, double high, double& value) {
 
 // Returns the exit status when the program should end here, -1 to play.
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain, kScript, kSysopStderr };
+    enum { kMute = 256, kHelp, kVersion, kDoor, kSocket, kUtf8, kMusic, kIdle, kVerbose, kPlain, kScript, kSysopStderr, kDoorway };
     const option kLong[] = {
         {"directory", required_argument, nullptr, 'C'},
         {"mute", no_argument, nullptr, kMute},
@@ -103,6 +105,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         {"music", required_argument, nullptr, kMusic},
         {"idle", required_argument, nullptr, kIdle},
         {"sysop-stderr", no_argument, nullptr, kSysopStderr},
+        {"doorway", required_argument, nullptr, kDoorway},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -158,6 +161,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 }
                 options.doorOnly = true;
                 break;
+            case kDoorway:
+                if (std::strcmp(optarg, "on") == 0) options.doorOptions.doorway = zyran::DoorOptions::Doorway::On;
+                else if (std::strcmp(optarg, "off") == 0) options.doorOptions.doorway = zyran::DoorOptions::Doorway::Off;
+                else if (std::strcmp(optarg, "auto") == 0) options.doorOptions.doorway = zyran::DoorOptions::Doorway::Auto;
+                else {
+                    std::fprintf(stderr, "zyran47: --doorway is on, off or auto, not '%s'\n", optarg);
+                    return 2;
+                }
+                options.doorOnly = true;
+                break;
             case kSysopStderr:
                 options.doorOptions.sysopStderr = true;
                 options.doorOnly = true;
@@ -188,7 +201,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         return 2;
     }
     if (options.doorOnly && !options.door) {
-        std::fprintf(stderr, "zyran47: --socket, --utf8, --music, --idle and --sysop-stderr go with --door; try 'zyran47 --help'\n");
+        std::fprintf(stderr, "zyran47: --socket, --utf8, --music, --doorway, --idle and --sysop-stderr go with --door; try 'zyran47 "
+                     "--help'\n");
         return 2;
     }
     // The door changes folder itself, once it has read the drop file from

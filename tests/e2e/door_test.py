@@ -594,6 +594,22 @@ class DoorTest(unittest.TestCase):
             self.assertNotIn(b"\x1b[|", other.raw)
             other.kill()
 
+    def test_a_board_that_drops_nuls_and_doorway_off_keep_syncterm_out_of_doorway_mode(self):
+        envy = door32().replace("Synchronet 3.20", "Envy 0.1")
+        for drop, args in ((envy, []), (door32(), ["--doorway=off"])):
+            caller = self.call(drop, args=args)
+            caller.to_call()
+            self.assertFalse(caller.doorway, args)
+            self.assertNotIn(b"\x1b[=255h", caller.raw)
+            # SyncTERM's keys outside doorway mode still act.
+            caller.key("F1")
+            caller.wait_row(4, "Command Summary:")
+            caller.send(b"x")
+            caller.wait_row(23, "Press Any Key")
+            caller.send(b"x")
+            caller.wait_row(4, "Call:")
+            self.assertEqual(self.quit(caller), 0)
+
     def test_syncterms_keys_in_doorway_mode_and_no_glyph_after_a_tune(self):
         caller = self.call()
         caller.to_call()

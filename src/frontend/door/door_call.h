@@ -24,6 +24,9 @@ struct DoorOptions {
     int socket = -1;
     bool utf8 = false;
     enum class Music { Auto, On, Off } music = Music::Auto;
+    // CTerm's doorway mode: on, off, or auto (for a CTerm on a CP437 line,
+    // unless the board takes out the NULs its keys need).
+    enum class Doorway { Auto, On, Off } doorway = Doorway::Auto;
     // Shorter than the boards' own inactivity limits (ENiGMA's 6 minutes,
     // Synchronet's and WWIV's 10), so the door saves and ends first.
     double idleMinutes = 5;
@@ -59,7 +62,11 @@ public:
     DoorTerminal& terminal() { return *terminal_; }
     SysopLog& sysop() { return sysop_; }
     // CTerm's doorway mode, for a CP437 line to a CTerm.
-    bool doorway() const { return probed_.cterm && !options_.utf8; }
+    bool doorway() const {
+        if (options_.utf8 || options_.plain || options_.doorway == DoorOptions::Doorway::Off) return false;
+        if (options_.doorway == DoorOptions::Doorway::On) return true;
+        return probed_.cterm && !(caller_ && caller_->stripsNuls);
+    }
     bool music() const {
         if (options_.plain) return false;
         return options_.music == DoorOptions::Music::On || (options_.music == DoorOptions::Music::Auto && probed_.cterm);

@@ -109,6 +109,7 @@ Result<DropFile> Door32(const Lines& in) {
     caller.alias = std::string(in.Text(7));
     auto minutes = in.Number(9, "the time left");
     if (!minutes) return minutes.failure();
+    caller.stripsNuls = Lower(in.Text(4)).rfind("envy", 0) == 0;
     // WWIV writes seconds on this line, and names itself on line 4.
     if (Lower(in.Text(4)).rfind("wwiv", 0) == 0)
         caller.secondsLeft = std::clamp(minutes.value(), 0L, kMaxMinutes * 60);

@@ -30,6 +30,9 @@ struct DropFile {
     int node = 1;
     // The caller's screen rows, where the file gives them.
     std::optional<int> screenRows;
+    // The board takes every NUL out of what the caller sends (Envy, which
+    // names itself on DOOR32.SYS line 4): CTerm's doorway keys cannot pass.
+    bool stripsNuls = false;
 };
 
 // The longest drop file read: real ones are under a kilobyte.
