@@ -3,25 +3,9 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "io/ansi_surface.h"
 
 namespace zyran {
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::string PlainWriter::RowText(const Screen& screen, int row) const {
     std::string text;
     int last = kScreenCols;

@@ -79,6 +79,7 @@ class Caller:
         self.decoder = codecs.getincrementaldecoder("utf-8" if utf8 else "cp437")(errors="replace")
         self.music = []
         self.raw = b""
+        self.read_to = 0
         self.pending = b""
         self.closed = False
         self.socket_mode = socket_mode
@@ -203,6 +204,19 @@ class Caller:
                 return rows
             if time.time() > deadline or self.closed:
                 raise AssertionError("timed out; screen:\n" + "\n".join(rows))
+
+    def until_raw(self, text, timeout=10.0):
+        """Waits for `text` in what the line carried after the last one
+        found (plain lines, which no screen holds); gives all up to it."""
+        deadline = time.time() + timeout
+        while True:
+            at = self.raw.find(text.encode("cp437"), self.read_to)
+            if at >= 0:
+                self.read_to = at + len(text)
+                return self.raw[:self.read_to].decode("cp437")
+            self.pump(0.05)
+            if time.time() > deadline or self.closed:
+                raise AssertionError("no %r in:\n%s" % (text, self.raw[-800:].decode("cp437")))
 
     def exit_status(self, timeout=5.0):
         deadline = time.time() + timeout
@@ -388,13 +402,7 @@ class DoorTest(unittest.TestCase):
 
     def test_a_plain_caller_gets_plain_lines_without_a_probe(self):
         caller = self.call(args=["--plain"], answer=False)
-
-        def until(text, timeout=6.0):
-            deadline = time.time() + timeout
-            while text.encode("cp437") not in caller.raw:
-                caller.pump(0.05)
-                if time.time() > deadline or caller.closed:
-                    raise AssertionError("no %r in:\n%s" % (text, caller.raw[-800:].decode("cp437")))
+        until = caller.until_raw
 
         # The first question comes at once: nothing is asked of the terminal.
         until("         Do you want ANSI graphics?", timeout=1.0)
@@ -413,18 +421,7 @@ class DoorTest(unittest.TestCase):
 
     def test_a_plain_caller_plays_the_road_to_the_win(self):
         caller = self.call(args=["--plain"], answer=False)
-        read_to = [0]
-
-        def until(text, timeout=10.0):
-            deadline = time.time() + timeout
-            while True:
-                at = caller.raw.find(text.encode("cp437"), read_to[0])
-                if at >= 0:
-                    read_to[0] = at + len(text)
-                    return caller.raw[:read_to[0]].decode("cp437")
-                caller.pump(0.05)
-                if time.time() > deadline or caller.closed:
-                    raise AssertionError("no %r in:\n%s" % (text, caller.raw[-800:].decode("cp437")))
+        until = caller.until_raw
 
         for wanted, answer in (("Do you want ANSI graphics?", b"n"), ("Sessions So Far: 0", b"x"),
                                ("Do you need brief instuctions?", b"n"), ("Press Any Key", b"x"),

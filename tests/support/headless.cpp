@@ -1,8 +1,9 @@
 #include "support/headless.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+
+#include "frontend/shared/system_time.h"
 
 namespace zyran {
 
@@ -71,18 +72,7 @@ LocalTime Headless::WallTime() {
     return WallTimeNow();
 }
 
-LocalTime Headless::WallTimeNow() const {
-    using namespace std::chrono;
-    LocalTime t = wallStart_;
-    t.secondsSinceMidnight += now_ - wallStartAt_;
-    auto days = static_cast<int>(std::floor(t.secondsSinceMidnight / 86400));
-    t.secondsSinceMidnight -= days * 86400.0;
-    year_month_day date{sys_days{year{t.year} / t.month / t.day} + std::chrono::days{days}};
-    t.year = static_cast<int>(date.year());
-    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
-    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
-    return t;
-}
+LocalTime Headless::WallTimeNow() const { return LaterBy(wallStart_, now_ - wallStartAt_); }
 
 // The script's keys until its next pause are typed at once; the pause
 // lets the clock run, to the deadline at most.

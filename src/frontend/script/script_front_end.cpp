@@ -1,12 +1,12 @@
 #include "frontend/script/script_front_end.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "console/cp437.h"
 #include "frontend/shared/system_time.h"
+#include "io/ansi_surface.h"
 
 namespace zyran {
 
@@ -55,18 +55,7 @@ ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool pla
     }
 }
 
-LocalTime ScriptFrontEnd::WallTime() {
-    using namespace std::chrono;
-    LocalTime t = start_;
-    t.secondsSinceMidnight += now_;
-    auto days = static_cast<int>(std::floor(t.secondsSinceMidnight / 86400));
-    t.secondsSinceMidnight -= days * 86400.0;
-    year_month_day date{sys_days{year{t.year} / t.month / t.day} + std::chrono::days{days}};
-    t.year = static_cast<int>(date.year());
-    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
-    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
-    return t;
-}
+LocalTime ScriptFrontEnd::WallTime() { return LaterBy(start_, now_); }
 
 ByteSource::Got ScriptFrontEnd::ReadBefore(double deadline, std::string& bytes) {
     for (;;) {
@@ -111,14 +100,8 @@ void ScriptFrontEnd::Screens::WriteIfNew(double now) {
     std::string text = heading;
     for (int row = 1; row <= kScreenRows; ++row) {
         std::string line;
-        for (int col = 1; col <= kScreenCols; ++col) {
-            char32_t c = Cp437ToUnicode(shown.At(row, col).ch == 0 ? ' ' : shown.At(row, col).ch);
-            if (c < 0x80) line += static_cast<char>(c);
-            else if (c < 0x800) line += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            else
-                line += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                         static_cast<char>(0x80 | (c & 0x3F))};
-        }
+        for (int col = 1; col <= kScreenCols; ++col)
+            AppendUtf8(line, Cp437ToUnicode(shown.At(row, col).ch == 0 ? ' ' : shown.At(row, col).ch));
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
     }

@@ -9,5 +9,8 @@ namespace zyran {
 LocalTime SystemWallTime();
 // Seconds since some fixed moment, never set back.
 double MonotonicSeconds();
+// `t` moved on by `seconds`, over midnight and the month's end, for a
+// clock that runs on from a date (a virtual one).
+LocalTime LaterBy(LocalTime t, double seconds);
 
 }  // namespace zyran
