@@ -40,7 +40,8 @@ TEST_F(ConsoleTest, ClearsBlankTheirRowsInTheCurrentBackground) {
 }
 
 TEST_F(ConsoleTest, ReadLineEchoesPrintableKeysAndEditsWithBackspace) {
-    headless.Type("ab\x1b" "c\x7f" "d\x08\x08" "xy\r");
+    // A lone Escape is a key once no sequence follows it within the gap.
+    headless.Type("ab\x1b{WAIT 0.1}" "c\x7f" "d\x08\x08" "xy\r");
     headless.Press(Key::Special(Key::Kind::Other));
     con.MoveCursor(4, 1);
     EXPECT_EQ(con.ReadLine("? "), "axy");

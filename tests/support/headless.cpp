@@ -74,27 +74,52 @@ LocalTime Headless::WallTime() {
 
 LocalTime Headless::WallTimeNow() const { return LaterBy(wallStart_, now_ - wallStartAt_); }
 
-// The script's keys until its next pause are typed at once; the pause
-// lets the clock run, to the deadline at most.
-void Headless::WaitInput(double deadline) {
-    if (onKeyWait_) onKeyWait_();
-    while (!script_.empty()) {
-        if (auto* key = std::get_if<Key>(&script_.front())) {
-            typed_.push_back(*key);
-            script_.pop_front();
-            continue;
+namespace {
+
+// What a terminal sends for each key.
+std::string BytesOf(Key key) {
+    switch (key.kind) {
+        case Key::Kind::Char: return std::string(1, static_cast<char>(key.ch));
+        case Key::Kind::F1: return "\x1bOP";
+        case Key::Kind::F2: return "\x1bOQ";
+        case Key::Kind::F3: return "\x1bOR";
+        case Key::Kind::Up: return "\x1b[A";
+        case Key::Kind::Other: return "\x1b[D";
+        case Key::Kind::Break: return "\x03";
+    }
+    return "";
+}
+
+}  // namespace
+
+// The script's keys until its next pause come at once; the pause lets the
+// clock run, to the deadline at most.
+ByteSource::Got Headless::Bytes::ReadBefore(double deadline, std::string& bytes) {
+    auto& script = headless.script_;
+    double& now = headless.now_;
+    while (!script.empty()) {
+        if (auto* key = std::get_if<Key>(&script.front())) {
+            bytes += BytesOf(*key);
+            script.pop_front();
+            return Got::Bytes;
         }
-        auto& pause = std::get<Pause>(script_.front());
-        if (now_ + pause.seconds > deadline) {
-            pause.seconds -= deadline - now_;
-            now_ = deadline;
-            return;
+        auto& pause = std::get<Pause>(script.front());
+        if (now + pause.seconds > deadline) {
+            pause.seconds -= deadline - now;
+            now = deadline;
+            return Got::Nothing;
         }
-        now_ += pause.seconds;
-        script_.pop_front();
+        now += pause.seconds;
+        script.pop_front();
     }
     if (std::isinf(deadline)) throw ScriptEnded();
-    now_ = std::max(now_, deadline);
+    now = std::max(now, deadline);
+    return Got::Nothing;
+}
+
+void Headless::WaitInput(double deadline) {
+    if (onKeyWait_) onKeyWait_();
+    reader_.WaitInput(deadline);
 }
 
 std::optional<Key> Headless::WaitKey(double deadline) {
@@ -103,29 +128,7 @@ std::optional<Key> Headless::WaitKey(double deadline) {
         volatile char marker = 0;
         stack_.push_back(reinterpret_cast<uintptr_t>(&marker));
     }
-    if (!typed_.empty()) {
-        Key key = typed_.front();
-        typed_.pop_front();
-        return key;
-    }
-    while (!script_.empty()) {
-        if (auto* key = std::get_if<Key>(&script_.front())) {
-            Key k = *key;
-            script_.pop_front();
-            return k;
-        }
-        auto& pause = std::get<Pause>(script_.front());
-        if (now_ + pause.seconds > deadline) {
-            pause.seconds -= deadline - now_;
-            now_ = deadline;
-            return std::nullopt;
-        }
-        now_ += pause.seconds;
-        script_.pop_front();
-    }
-    if (std::isinf(deadline)) throw ScriptEnded();
-    now_ = std::max(now_, deadline);
-    return std::nullopt;
+    return reader_.WaitKey(deadline);
 }
 
 }  // namespace zyran

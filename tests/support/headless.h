@@ -1,7 +1,8 @@
-// The headless front end for tests: keys come from a script, the clock is
-// virtual (every wait returns at once with the time moved on), the date and
-// time of day are set by the test, random draws can be chosen, and the
-// speaker records its notes.
+// The headless front end for tests: keys come from a script as the bytes a
+// terminal sends for them, through the same key reader and decoder as a
+// player's; the clock is virtual (every wait returns at once with the time
+// moved on), the date and time of day are set by the test, random draws
+// can be chosen, and the speaker records its notes.
 #pragma once
 
 #include <deque>
@@ -15,6 +16,7 @@
 #include "console/devices.h"
 #include "console/random_source.h"
 #include "console/screen.h"
+#include "io/key_reader.h"
 #include "io/presenter.h"
 #include "io/surface.h"
 #include "support/memory_storage.h"
@@ -63,7 +65,7 @@ public:
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
     void WaitInput(double deadline) override;
-    void DiscardPending() override { typed_.clear(); }
+    void DiscardPending() override { reader_.DiscardPending(); }
     // What the presenter drew: tests read what a player would have seen.
     const Screen& presented() const { return surface_.image; }
 
@@ -98,9 +100,16 @@ private:
         Screen image;
     };
 
+    // The script's keys as a terminal's bytes, on the virtual clock.
+    struct Bytes : ByteSource {
+        explicit Bytes(Headless& headless) : headless(headless) {}
+        Got ReadBefore(double deadline, std::string& bytes) override;
+        Headless& headless;
+    };
+
     std::deque<Item> script_;
-    // Keys the script typed while the game slept.
-    std::deque<Key> typed_;
+    Bytes bytes_{*this};
+    KeyReader reader_{bytes_, *this, /*utf8=*/false};
     testing::MemoryStorage noFiles_;
     ImageSurface surface_;
     Presenter presenter_{surface_, *this};
