@@ -229,29 +229,16 @@ void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), 
 
 // A file failure, or a save the player would not put aside, is 1; any
 // other end is the game's own.
-int TerminalExitStatus(const zyran::Outcome& outcome) {
+int ExitStatus(const zyran::Outcome& outcome) {
     using Kind = zyran::Outcome::Kind;
     return outcome.kind == Kind::Failed || outcome.kind == Kind::Unreadable ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Holds the folder's save for this game and plays the front end `play`
+// makes; what the player should know is said once the terminal is back.
+template <class PlayOn>
+int PlayInFolder(PlayOn play) {
     using namespace zyran;
-    Options options;
-    if (int status = ParseOptions(argc, argv, options); status >= 0) return status;
-    // Past a file-size limit a write fails with EFBIG and is reported like a
-    // full disk, instead of the signal killing the game mid-save.
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (options.door) return RunDoor(options.doorOptions);
-    if (!options.plain && options.script.empty()) {
-        try {
-            Terminal::CheckTerminal();
-        } catch (const TerminalUnavailable& e) {
-            std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
-            return 2;
-        }
-    }
     // One game per save file: a second copy on the same folder would write
     // over this one's progress when it quits.
     PosixStorage files(".");
@@ -265,32 +252,7 @@ int main(int argc, char** argv) {
     }
     Outcome outcome;
     bool silent = false;
-    try {
-        if (!options.script.empty()) {
-            Result<std::string> script = ReadWhole(options.script);
-            if (!script) {
-                std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), script.failure().report.c_str());
-                return 2;
-            }
-            ScriptFrontEnd scripted(script.value(), files, options.plain, WriteOut);
-            outcome = Play(scripted);
-        } else if (options.plain) {
-            PlainFrontEnd plain(files, options.mute);
-            outcome = Play(plain);
-            silent = plain.Silent();
-        } else {
-            TerminalFrontEnd terminal(files, options.mute, options.verbose);
-            outcome = Play(terminal);
-            silent = terminal.Silent();
-        }
-        // Leaving this scope gives the terminal back before the report.
-    } catch (const TerminalUnavailable& e) {
-        std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
-        return 2;
-    } catch (const BadScript& e) {
-        std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), e.what());
-        return 2;
-    }
+    if (int status = play(files, outcome, silent); status >= 0) return status;
     // The player asked for sound and none could be had: one line, not the
     // sound libraries' own (those come with --verbose).
     if (silent) std::fprintf(stderr, "zyran47: no sound device: playing silently\n");
@@ -298,5 +260,85 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zyran47: the save that could not be read is kept as %s/%s\n", files.Where().c_str(),
                      aside.c_str());
     if (!outcome.report.empty()) std::fprintf(stderr, "zyran47: %s\n", outcome.report.c_str());
-    return TerminalExitStatus(outcome);
+    return ExitStatus(outcome);
+}
+
+int RunTerminal(const Options& options) {
+    using namespace zyran;
+    try {
+        Terminal::CheckTerminal();
+    } catch (const TerminalUnavailable& e) {
+        std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
+        return 2;
+    }
+    return PlayInFolder([&](Storage& files, Outcome& outcome, bool& silent) {
+        try {
+            TerminalFrontEnd terminal(files, options.mute, options.verbose);
+            outcome = Play(terminal);
+            silent = terminal.Silent();
+            // Leaving this scope gives the terminal back before the report.
+        } catch (const TerminalUnavailable& e) {
+            std::fprintf(stderr, "%s\n%s\n", e.what(), kWithoutAScreen);
+            return 2;
+        }
+        return -1;
+    });
+}
+
+int RunPlain(const Options& options) {
+    using namespace zyran;
+    return PlayInFolder([&](Storage& files, Outcome& outcome, bool& silent) {
+        PlainFrontEnd plain(files, options.mute);
+        outcome = Play(plain);
+        silent = plain.Silent();
+        return -1;
+    });
+}
+
+int RunScript(const Options& options) {
+    using namespace zyran;
+    Result<std::string> script = ReadWhole(options.script);
+    if (!script) {
+        std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), script.failure().report.c_str());
+        return 2;
+    }
+    return PlayInFolder([&](Storage& files, Outcome& outcome, bool&) {
+        try {
+            ScriptFrontEnd scripted(script.value(), files, options.plain, WriteOut);
+            outcome = Play(scripted);
+        } catch (const BadScript& e) {
+            std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), e.what());
+            return 2;
+        }
+        return -1;
+    });
+}
+
+int RunDoorEntry(const Options& options) { return zyran::RunDoor(options.doorOptions); }
+
+// The program's front ends, as the command line picks them: the first
+// that is asked for plays. A new front end is a row.
+struct FrontEndEntry {
+    const char* name;
+    bool (*asked)(const Options&);
+    int (*run)(const Options&);
+};
+constexpr FrontEndEntry kFrontEnds[] = {
+    {"door", [](const Options& o) { return o.door; }, RunDoorEntry},
+    {"script", [](const Options& o) { return !o.script.empty(); }, RunScript},
+    {"plain", [](const Options& o) { return o.plain; }, RunPlain},
+    {"terminal", [](const Options&) { return true; }, RunTerminal},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int status = ParseOptions(argc, argv, options); status >= 0) return status;
+    // Past a file-size limit a write fails with EFBIG and is reported like a
+    // full disk, instead of the signal killing the game mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const FrontEndEntry& entry : kFrontEnds)
+        if (entry.asked(options)) return entry.run(options);
+    return 2;
 }
