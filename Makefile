@@ -67,6 +67,9 @@ web:
 	@cp web/index.html web/page.js web/icon.svg build-emscripten/zyran47.js build-emscripten/zyran47.wasm \
 		web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css \
 		web/node_modules/@xterm/addon-canvas/lib/addon-canvas.js build-web/
+	@# The page's script goes out without its comment lines (a third of its
+	@# bytes, which a phone on a slow line pays for), checked still whole.
+	@sed -i '/^[[:space:]]*\/\//d' build-web/page.js && node --check build-web/page.js
 	@scripts/web-art.sh build-web $(ART)
 	@echo "build-web/ is ready: python3 -m http.server -d build-web, then http://localhost:8000/"
 

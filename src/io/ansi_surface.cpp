@@ -97,6 +97,16 @@ void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {
     frame_ += "\x1b[K";
 }
 
+void AnsiSurface::ScrollUp(int top, int bottom) {
+    // The freed row takes the background in force: black.
+    SetLook(Cell{' ', 7, 0});
+    // A line feed at the region's bottom scrolls the region alone; setting
+    // and resetting the region both home the cursor.
+    frame_ += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r\x1b[" +
+              std::to_string(bottom + 1) + ";1H\n\x1b[r";
+    row_ = col_ = -1;
+}
+
 void AnsiSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
     MoveTo(row, col);
     for (const Cell& cell : cells) {

@@ -26,6 +26,9 @@ struct AnsiForm {
     // The terminal erases with the current background (ANSI-BBS terminals):
     // blanks are erased with CSI 2J and CSI K where that is shorter.
     bool erasesWithBackground = false;
+    // The terminal has scroll regions (DECSTBM): rows that move up one are
+    // scrolled, not drawn again.
+    bool scrollsRegions = false;
 };
 
 class AnsiSurface : public Surface {
@@ -41,6 +44,10 @@ public:
     bool ErasesWithBackground() const override { return form_.erasesWithBackground; }
     void EraseAll(const Cell& blank) override;
     void EraseToEnd(int row, int col, const Cell& blank) override;
+    bool ScrollsRegions() const override { return form_.scrollsRegions; }
+    // Once the terminal has said what it is.
+    void SetScrollsRegions(bool on) { form_.scrollsRegions = on; }
+    void ScrollUp(int top, int bottom) override;
 
 protected:
     // Where a frame's bytes go.

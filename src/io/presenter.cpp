@@ -99,6 +99,36 @@ bool Presenter::Shown(const Cell& look, const Cell& was) const {
     return look == was || (surface_.SavesBytes() && Blank(look) && Blank(was) && look.bg == was.bg);
 }
 
+void Presenter::ScrollMoved(const Image& looks) {
+    SurfaceSize size = surface_.Size();
+    if (!surface_.ScrollsRegions() || size.rows != kScreenRows || size.cols != kScreenCols) return;
+    auto same = [&](int lookRow, int shownRow) {
+        for (int col = 0; col < kScreenCols; ++col)
+            if (!Shown(looks[lookRow * kScreenCols + col], shown_[shownRow * kScreenCols + col])) return false;
+        return true;
+    };
+    // 0-based rows: the band [bestTop, bestBottom] shows the rows below it.
+    int bestTop = 0, bestBottom = -1, bestGain = 0;
+    for (int top = 0; top < kScreenRows - 1;) {
+        if (!same(top, top + 1)) {
+            ++top;
+            continue;
+        }
+        int bottom = top, gain = 0;
+        while (bottom < kScreenRows - 1 && same(bottom, bottom + 1)) gain += !same(bottom, bottom), ++bottom;
+        if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestGain = gain;
+        top = bottom;
+    }
+    // A scroll costs a score of bytes: worth it for a few rows.
+    constexpr int kWorthScrolling = 3;
+    if (bestGain < kWorthScrolling) return;
+    surface_.ScrollUp(bestTop, bestBottom + 1);
+    std::copy(shown_.begin() + (bestTop + 1) * kScreenCols, shown_.begin() + (bestBottom + 2) * kScreenCols,
+              shown_.begin() + bestTop * kScreenCols);
+    std::fill(shown_.begin() + (bestBottom + 1) * kScreenCols, shown_.begin() + (bestBottom + 2) * kScreenCols,
+              Cell{' ', 7, 0});
+}
+
 // Where the surface erases with the background: first the whole screen,
 // when more blanks of one background are to be drawn than erasing would
 // make to draw again; then each row's tail of blanks on one background.
@@ -154,6 +184,7 @@ void Presenter::Draw(const Screen& screen) {
     Image looks;
     Look(screen, looks);
     std::array<int, kScreenRows> tails{};
+    ScrollMoved(looks);
     Erase(looks, tails);
     for (int row = 1; row <= kScreenRows; ++row) {
         Cell run[kScreenCols];

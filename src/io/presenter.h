@@ -46,6 +46,9 @@ private:
     // whose tails are: `tails` gets, for each row, the 0-based column its
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
     void Erase(const Image& looks, std::array<int, kScreenRows>& tails);
+    // Where the surface scrolls regions: the longest band of rows that show
+    // what the row below them showed is scrolled up one, and shown_ with it.
+    void ScrollMoved(const Image& looks);
 
     Surface& surface_;
     Clock& clock_;

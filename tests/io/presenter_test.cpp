@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/colors.h"
+#include "io/ansi_surface.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 
@@ -199,6 +200,66 @@ TEST_F(PresenterTest, ATooSmallSurfaceShowsANoticeAndNoGameUntilItGrows) {
     EXPECT_FALSE(presenter.TooSmall());
     ASSERT_EQ(surface.runs.size(), 2u);
     EXPECT_EQ(surface.runs[1].text, "B");
+}
+
+// A terminal with scroll regions, as a grid of what it shows: the chat
+// that moves up a row is scrolled, and the screen still ends as the game's.
+struct ScrollingTerminal : Surface {
+    std::array<Cell, kScreenRows * kScreenCols> cells{};
+    int scrolls = 0;
+    size_t cellsDrawn = 0;
+    void Clear() override { cells.fill(Cell{}); }
+    void DrawRun(int row, int col, std::span<const Cell> run) override {
+        for (const Cell& cell : run) cells[row * kScreenCols + col++] = cell;
+        cellsDrawn += run.size();
+    }
+    void PlaceCursor(int, int, bool) override {}
+    void Flush() override {}
+    bool ScrollsRegions() const override { return true; }
+    void ScrollUp(int top, int bottom) override {
+        ++scrolls;
+        std::copy(cells.begin() + (top + 1) * kScreenCols, cells.begin() + (bottom + 1) * kScreenCols,
+                  cells.begin() + top * kScreenCols);
+        std::fill(cells.begin() + bottom * kScreenCols, cells.begin() + (bottom + 1) * kScreenCols, Cell{' ', 7, 0});
+    }
+};
+
+TEST(PresenterScroll, AChatThatMovesUpARowIsScrolledAndEndsAsTheScreen) {
+    Headless clock;
+    ScrollingTerminal terminal;
+    Presenter presenter(terminal, clock);
+    Screen screen;
+    testing::WriteText(screen, 1, 1, "CompuChat", kWhite, kBlue);
+    std::vector<std::string> lines;
+    for (int n = 0; n < 30; ++n) {
+        lines.push_back("<user" + std::to_string(n) + "> says line " + std::to_string(n) + " of the chat");
+        // Cleared and drawn again, the newest line at the bottom.
+        screen.Blank(3, 24);
+        int first = std::max(0, static_cast<int>(lines.size()) - 22);
+        for (int i = first; i < static_cast<int>(lines.size()); ++i)
+            testing::WriteText(screen, 3 + i - first, 1, lines[i], kWhite, kBlack);
+        terminal.cellsDrawn = 0;
+        presenter.Present(screen);
+        for (int row = 1; row <= kScreenRows; ++row)
+            for (int col = 1; col <= kScreenCols; ++col)
+                ASSERT_EQ(terminal.cells[(row - 1) * kScreenCols + col - 1], screen.At(row, col)) << n << " " << row;
+        // Once the chat fills its rows, each new line is a scroll and the
+        // line itself.
+        if (n > 22) EXPECT_LE(terminal.cellsDrawn, 80u) << n;
+    }
+    EXPECT_EQ(terminal.scrolls, 30 - 22);
+}
+
+// On the line: the scroll is a region, a line feed and the region reset.
+TEST(PresenterScroll, TheAnsiSurfaceScrollsWithARegionAndALineFeed) {
+    struct Line : AnsiSurface {
+        Line() : AnsiSurface(AnsiForm{.scrollsRegions = true}) {}
+        void Send(std::string_view bytes) override { sent += bytes; }
+        std::string sent;
+    } line;
+    line.ScrollUp(2, 23);
+    line.Flush();
+    EXPECT_EQ(line.sent, "\x1b[0;37;40m\x1b[3;24r\x1b[24;1H\n\x1b[r");
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ int DoorCall::Open() {
     probed_ = ProbeTerminal(terminal_->reader(), *terminal_,
                             [this](std::string_view bytes) { return session_->line().Write(bytes); });
     terminal_->SetDoorway(doorway());
+    // SyncTERM's CTerm documents scroll regions; others are not trusted
+    // with them (fTelnet's own answer is no CTerm's).
+    terminal_->SetScrollsRegions(probed_.cterm && !options_.plain);
     int rows = probed_.rows.value_or(caller_->screenRows.value_or(25));
     int cols = probed_.cols.value_or(80);
     if (rows < 25 || cols < 80) {

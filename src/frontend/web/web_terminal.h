@@ -28,7 +28,9 @@ private:
     // xterm.js is 80x25 and blinks nothing itself; the page's palette is
     // the PC's, sent with the first frame.
     struct PageSurface : AnsiSurface {
-        PageSurface() : AnsiSurface(AnsiForm{.brightCodes = true, .terminalBlinks = false, .sendPalette = true}) {}
+        PageSurface()
+            : AnsiSurface(AnsiForm{.brightCodes = true, .terminalBlinks = false, .sendPalette = true,
+                                  .scrollsRegions = true}) {}
         void Send(std::string_view bytes) override;
     };
 
