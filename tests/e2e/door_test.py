@@ -58,6 +58,18 @@ def door_sys(seconds, record=9):
     return "\r\n".join(lines) + "\r\n"
 
 
+class CallerScreen(pyte.Screen):
+    """A terminal's screen that notes a character drawn in the bottom-right
+    cell: web terminals (fTelnet) ignore autowrap off, and scroll there."""
+
+    wrote_corner = False
+
+    def draw(self, data):
+        if data and self.cursor.y == self.lines - 1 and self.cursor.x + len(data) >= self.columns:
+            self.wrote_corner = True
+        super().draw(data)
+
+
 class Caller:
     """One caller's terminal on the door's line."""
 
@@ -74,7 +86,7 @@ class Caller:
         self.attributes, self.typed_first, self.utf8 = attributes, typed_first, utf8
         self.doorway = False
         self.started = time.time()
-        self.screen = pyte.Screen(80, 25)
+        self.screen = CallerScreen(80, 25)
         self.stream = pyte.Stream(self.screen)
         self.decoder = codecs.getincrementaldecoder("utf-8" if utf8 else "cp437")(errors="replace")
         self.music = []
@@ -166,6 +178,8 @@ class Caller:
                     self.send(CTERM_ATTRIBUTES if self.cterm else b"\x1b[?1;2c")
         for mode in re.findall(rb"\x1b\[=255([hl])", data):
             self.doorway = self.cterm and mode == b"h"
+        # CTerm's own mode, which pyte does not know and would draw as text.
+        data = re.sub(rb"\x1b\[=255[hl]", b"", data)
         # Doorway mode's glyphs, and the control bytes a CP437 terminal
         # draws, written as the characters pyte would draw.
         text = ""
@@ -348,6 +362,8 @@ class DoorTest(unittest.TestCase):
         self.assertIsNone(re.search(rb"(?<!\x00)[\x01-\x06\x10-\x1a\x1c-\x1f]", art))
         caller.send(b"x")
         caller.wait_row(8, "ZYRAN-47")
+        # Nothing is drawn in the bottom-right cell, art included.
+        self.assertFalse(caller.screen.wrote_corner)
 
     def test_without_art_of_the_callers_board_the_games_own_title_art_stands(self):
         caller = self.call()
@@ -358,6 +374,7 @@ class DoorTest(unittest.TestCase):
         self.assertIn("\u263b \u25c4\u2500", rows[11])
         caller.send(b"x")
         caller.wait_row(8, "ZYRAN-47")
+        self.assertFalse(caller.screen.wrote_corner)
 
     def test_the_title_arts_glyphs_reach_a_terminal_that_is_no_cterm(self):
         caller, mismatches = self.show_title(cterm=False)
