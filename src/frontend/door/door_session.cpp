@@ -1,6 +1,5 @@
 #include "frontend/door/door_session.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <fcntl.h>
@@ -33,19 +32,6 @@ bool ReachesCaller(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0) return false;
     return S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode) || isatty(fd);
-}
-
-// `name` is all the folder holds.
-bool OnlyFileIn(const std::string& folder, const char* name) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return false;
-    bool only = true;
-    while (dirent* entry = readdir(dir)) {
-        std::string_view found = entry->d_name;
-        if (found != "." && found != ".." && found != name) only = false;
-    }
-    closedir(dir);
-    return only;
 }
 
 }  // namespace
@@ -106,7 +92,7 @@ DoorSession::~DoorSession() {
     // Still held: no other node can be saving in it. A folder that kept
     // nothing but its owner's name goes.
     if (made_) {
-        if (saves_ && saves_->Read(kOwnerName, 4096) && OnlyFileIn("players/" + key_, kOwnerName))
+        if (saves_ && saves_->HoldsOnly(kOwnerName))
             (void)saves_->Remove(kOwnerName);
         players_.RemoveEmptyFolder(key_);
     }

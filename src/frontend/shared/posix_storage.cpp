@@ -201,6 +201,19 @@ Result<bool> PosixStorage::MakeFolder(std::string_view name) {
     return SystemFailure("cannot be made");
 }
 
+bool PosixStorage::HoldsOnly(std::string_view name) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder_.c_str()));
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* entry = readdir(dir.get())) {
+        std::string_view here = entry->d_name;
+        if (here == "." || here == "..") continue;
+        if (here != name) return false;
+        found = true;
+    }
+    return found;
+}
+
 void PosixStorage::RemoveEmptyFolder(std::string_view name) {
     if (!PlainName(name)) return;
     // rmdir takes only an empty folder: one that holds a save stays.

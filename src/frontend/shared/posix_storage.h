@@ -32,6 +32,8 @@ public:
     // Makes the folder `name` (one plain name) inside this one, if missing;
     // true when it was made now.
     Result<bool> MakeFolder(std::string_view name);
+    // The folder holds the file `name` and nothing else.
+    bool HoldsOnly(std::string_view name);
     // Takes the folder `name` away if it is empty.
     void RemoveEmptyFolder(std::string_view name);
     // Moves the file `name` aside, as the first of `name`.bad, `name`.bad.2,
