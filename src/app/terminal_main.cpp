@@ -218,13 +218,6 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// A script's keys, read whole.
-zyran::Result<std::string> ReadWhole(const std::string& path) {
-    size_t slash = path.rfind('/');
-    zyran::PosixStorage folder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
-    return folder.Read(slash == std::string::npos ? path : path.substr(slash + 1), 16 << 20);
-}
-
 void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // A file failure, or a save the player would not put aside, is 1; any
@@ -297,7 +290,8 @@ int RunPlain(const Options& options) {
 
 int RunScript(const Options& options) {
     using namespace zyran;
-    Result<std::string> script = ReadWhole(options.script);
+    // A script's keys, read whole.
+    Result<std::string> script = PosixStorage::ReadPath(options.script, 16 << 20);
     if (!script) {
         std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), script.failure().report.c_str());
         return 2;

@@ -159,8 +159,10 @@ std::string SaveFileText(const GameState& saved) {
     return text;
 }
 
-Status ReadSaveText(std::string_view text, GameState& state) {
-    ItemReader in(text);
+namespace {
+
+// The items in order, from `in` into `state`.
+Status ReadItems(ItemReader& in, GameState& state) {
     int index = 0;
     for (const SavedItem& item : kSavedItems) {
         Status read = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
@@ -170,18 +172,20 @@ Status ReadSaveText(std::string_view text, GameState& state) {
     return Ok();
 }
 
+}  // namespace
+
+Status ReadSaveText(std::string_view text, GameState& state) {
+    ItemReader in(text);
+    return ReadItems(in, state);
+}
+
 Status CheckSaveText(std::string_view text) {
     if (text.size() > kMaxFileBytes)
         return Failed(Report("too long for a save file (" + std::to_string(text.size()) + " bytes)"));
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return Failed(Report("starts with a byte-order mark, as no save file does"));
     ItemReader in(text);
     GameState state;
-    int index = 0;
-    for (const SavedItem& item : kSavedItems) {
-        Status read = item.text ? in.Text(index, state.*item.text) : in.Number(index, state.*item.number);
-        if (!read) return read;
-        ++index;
-    }
+    if (Status read = ReadItems(in, state); !read) return read;
     // Line ends and blanks may follow, and DOS's end-of-file mark.
     std::string_view rest = in.Rest();
     size_t extra = rest.find_first_not_of(" \r\n\x1A");

@@ -26,14 +26,12 @@ void PlainWriter::FollowShift(const std::array<std::string, kScreenRows + 1>& ro
     uint64_t scrolled = screen.Scrolls() - scrolls_;
     scrolls_ = screen.Scrolls();
     int top = screen.ViewTop(), bottom = screen.ViewBottom();
-    auto shift = [&](int from, int to, int by) {
-        for (int row = from; row <= to; ++row) {
-            written_[row] = row + by <= to ? written_[row + by] : "";
-            if (open_ == row + by) open_ = row;
-            else if (open_ == row && by > 0 && row + by > to) open_ = 0;
-        }
-    };
-    if (scrolled > 0) shift(top, bottom, static_cast<int>(std::min<uint64_t>(scrolled, bottom - top + 1)));
+    if (scrolled > 0) {
+        int by = static_cast<int>(std::min<uint64_t>(scrolled, bottom - top + 1));
+        for (int row = top; row <= bottom; ++row) written_[row] = row + by <= bottom ? written_[row + by] : "";
+        // The open row moved up with the rest, or out of the viewport.
+        if (open_ >= top && open_ <= bottom) open_ = open_ - by >= top ? open_ - by : 0;
+    }
     // A screen cleared and drawn again one or more rows up (a chat that
     // repaints for each new line): the rows that moved are no new text.
     int best = 0, bestMatches = 1;

@@ -7,6 +7,7 @@
 #include "console/random_source.h"
 #include "frontend/curses/terminal.h"
 #include "frontend/shared/sdl_sound.h"
+#include "frontend/shared/own_words.h"
 #include "frontend/shared/silence.h"
 
 namespace zyran {
@@ -15,11 +16,7 @@ class TerminalFrontEnd : public FrontEnd {
 public:
     // Throws TerminalUnavailable as Terminal does.
     TerminalFrontEnd(Storage& files, bool mute, bool verbose)
-        : terminal_(verbose), speaker_(mute ? nullptr : std::make_unique<SdlSound>(terminal_)), files_(files) {
-        words_.offerNewGame = {"Your saved game cannot be read:", "{report}", "",
-                               "Start a new game? (Y/N)  The old file is kept beside the new one."};
-        words_.sayWhereKept = true;
-    }
+        : terminal_(verbose), speaker_(mute ? nullptr : std::make_unique<SdlSound>(terminal_)), files_(files) {}
 
     Clock& clock() override { return terminal_; }
     KeySource& keys() override { return terminal_.keys(); }
@@ -39,7 +36,7 @@ private:
     Silence silence_;
     SeededRandom random_;
     Storage& files_;
-    FrontEndWords words_;
+    FrontEndWords words_ = OwnMachineWords();
 };
 
 }  // namespace zyran

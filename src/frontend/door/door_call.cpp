@@ -7,10 +7,7 @@ namespace {
 
 // The drop file, read whole from where the board started the door.
 Result<DropFile> ReadDropFile(const std::string& path) {
-    size_t slash = path.rfind('/');
-    PosixStorage folder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
-    Result<std::string> bytes =
-        folder.Read(slash == std::string::npos ? path : path.substr(slash + 1), kMaxDropFileBytes + 1);
+    Result<std::string> bytes = PosixStorage::ReadPath(path, kMaxDropFileBytes + 1);
     if (!bytes) {
         Failure failure = bytes.failure();
         failure.report = path + ": " + failure.report;

@@ -36,9 +36,6 @@ PlainFrontEnd::PlainFrontEnd(Storage& files, bool mute)
       files_(files),
       reader_(*this, *this, /*utf8=*/true),
       speaker_(mute ? nullptr : std::make_unique<SdlSound>(*this)) {
-    words_.sayWhereKept = true;
-    words_.offerNewGame = {"Your saved game cannot be read:", "{report}",
-                           "Start a new game? (Y/N)  The old file is kept beside the new one."};
     // Keys one at a time, unechoed, Ctrl-C among them; line ends still
     // return the carriage, so the lines read as lines.
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {

@@ -13,6 +13,7 @@
 
 #include "console/random_source.h"
 #include "frontend/shared/sdl_sound.h"
+#include "frontend/shared/own_words.h"
 #include "frontend/shared/silence.h"
 #include "io/key_reader.h"
 #include "io/plain_writer.h"
@@ -83,7 +84,7 @@ private:
     std::unique_ptr<SdlSound> speaker_;
     Silence silence_;
     SeededRandom random_;
-    FrontEndWords words_;
+    FrontEndWords words_ = OwnMachineWords();
     termios saved_{};
     bool rawSet_ = false;
     // Standard input is no terminal: it gives lines.

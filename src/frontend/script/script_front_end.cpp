@@ -13,9 +13,6 @@ namespace zyran {
 ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool plain, void (*out)(std::string_view))
     : files_(files), plain_(plain), start_(SystemWallTime()) {
     words_.out = screens_.out = out;
-    words_text_.offerNewGame = {"Your saved game cannot be read:", "{report}",
-                                "Start a new game? (Y/N)  The old file is kept beside the new one."};
-    words_text_.sayWhereKept = true;
     int line = 1;
     for (size_t i = 0; i < script.size(); ++i) {
         char c = script[i];

@@ -18,6 +18,7 @@
 
 #include "console/random_source.h"
 #include "console/screen.h"
+#include "frontend/shared/own_words.h"
 #include "frontend/shared/silence.h"
 #include "io/key_reader.h"
 #include "io/plain_writer.h"
@@ -92,7 +93,7 @@ private:
     Screens screens_;
     Silence silence_;
     SeededRandom random_;
-    FrontEndWords words_text_;
+    FrontEndWords words_text_ = OwnMachineWords();
 };
 
 }  // namespace zyran

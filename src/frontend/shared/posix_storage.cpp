@@ -132,6 +132,12 @@ Result<std::string> PosixStorage::Read(std::string_view name, size_t limit) {
     return bytes;
 }
 
+Result<std::string> PosixStorage::ReadPath(const std::string& path, size_t limit) {
+    size_t slash = path.rfind('/');
+    PosixStorage folder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    return folder.Read(slash == std::string::npos ? path : path.substr(slash + 1), limit);
+}
+
 Status PosixStorage::Replace(std::string_view name, std::string_view bytes) {
     if (!PlainName(name)) return NotPlain();
     std::string path = PathOf(name);

@@ -29,6 +29,10 @@ public:
     // that wrote one is gone).
     Status Hold(std::string_view name) override;
 
+    // The file at `path` (a folder and a name), read whole up to `limit`
+    // bytes: a drop file, a script.
+    static Result<std::string> ReadPath(const std::string& path, size_t limit);
+
     // Makes the folder `name` (one plain name) inside this one, if missing;
     // true when it was made now.
     Result<bool> MakeFolder(std::string_view name);
