@@ -245,7 +245,9 @@ TEST(PresenterScroll, AChatThatMovesUpARowIsScrolledAndEndsAsTheScreen) {
                 ASSERT_EQ(terminal.cells[(row - 1) * kScreenCols + col - 1], screen.At(row, col)) << n << " " << row;
         // Once the chat fills its rows, each new line is a scroll and the
         // line itself.
-        if (n > 22) EXPECT_LE(terminal.cellsDrawn, 80u) << n;
+        if (n > 22) {
+            EXPECT_LE(terminal.cellsDrawn, 80u) << n;
+        }
     }
     EXPECT_EQ(terminal.scrolls, 30 - 22);
 }

@@ -9,10 +9,28 @@ namespace zyran {
 
 Headless::Headless() = default;
 
+namespace {
+
+// What a terminal sends for each key.
+std::string BytesOf(Key key) {
+    switch (key.kind) {
+        case Key::Kind::Char: return std::string(1, static_cast<char>(key.ch));
+        case Key::Kind::F1: return "\x1bOP";
+        case Key::Kind::F2: return "\x1bOQ";
+        case Key::Kind::F3: return "\x1bOR";
+        case Key::Kind::Up: return "\x1b[A";
+        case Key::Kind::Other: return "\x1b[D";
+        case Key::Kind::Break: return "\x03";
+    }
+    return "";
+}
+
+}  // namespace
+
 void Headless::Type(std::string_view script) {
     for (size_t i = 0; i < script.size(); ++i) {
         if (script[i] != '{') {
-            script_.push_back(Key::Char(static_cast<uint8_t>(script[i])));
+            Press(Key::Char(static_cast<uint8_t>(script[i])));
             continue;
         }
         size_t close = script.find('}', i);
@@ -39,8 +57,8 @@ void Headless::ImageSurface::PlaceCursor(int row, int col, bool visible) {
     image.ShowCursor(visible);
 }
 
-void Headless::Press(Key key) { script_.push_back(key); }
-void Headless::Wait(double seconds) { script_.push_back(Pause{seconds}); }
+void Headless::Press(Key key) { script_.Type(BytesOf(key)); }
+void Headless::Wait(double seconds) { script_.Pause(seconds); }
 
 void Headless::SetDate(int year, int month, int day) {
     wallStart_ = WallTimeNow();
@@ -74,47 +92,14 @@ LocalTime Headless::WallTime() {
 
 LocalTime Headless::WallTimeNow() const { return LaterBy(wallStart_, now_ - wallStartAt_); }
 
-namespace {
 
-// What a terminal sends for each key.
-std::string BytesOf(Key key) {
-    switch (key.kind) {
-        case Key::Kind::Char: return std::string(1, static_cast<char>(key.ch));
-        case Key::Kind::F1: return "\x1bOP";
-        case Key::Kind::F2: return "\x1bOQ";
-        case Key::Kind::F3: return "\x1bOR";
-        case Key::Kind::Up: return "\x1b[A";
-        case Key::Kind::Other: return "\x1b[D";
-        case Key::Kind::Break: return "\x03";
-    }
-    return "";
-}
-
-}  // namespace
-
-// The script's keys until its next pause come at once; the pause lets the
-// clock run, to the deadline at most.
 ByteSource::Got Headless::Bytes::ReadBefore(double deadline, std::string& bytes) {
-    auto& script = headless.script_;
-    double& now = headless.now_;
-    while (!script.empty()) {
-        if (auto* key = std::get_if<Key>(&script.front())) {
-            bytes += BytesOf(*key);
-            script.pop_front();
-            return Got::Bytes;
-        }
-        auto& pause = std::get<Pause>(script.front());
-        if (now + pause.seconds > deadline) {
-            pause.seconds -= deadline - now;
-            now = deadline;
-            return Got::Nothing;
-        }
-        now += pause.seconds;
-        script.pop_front();
+    switch (headless.script_.ReadBefore(deadline, headless.now_, bytes)) {
+        case ScriptedKeys::Read::Bytes: return Got::Bytes;
+        case ScriptedKeys::Read::Nothing: return Got::Nothing;
+        case ScriptedKeys::Read::Ended: break;
     }
-    if (std::isinf(deadline)) throw ScriptEnded();
-    now = std::max(now, deadline);
-    return Got::Nothing;
+    throw ScriptEnded();
 }
 
 void Headless::WaitInput(double deadline) {

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "console/devices.h"
 #include "console/random_source.h"
 #include "console/screen.h"
+#include "frontend/script/script_front_end.h"
 #include "io/key_reader.h"
 #include "io/presenter.h"
 #include "io/surface.h"
@@ -42,7 +42,7 @@ public:
     void Type(std::string_view script);
     void Press(Key key);
     void Wait(double seconds);
-    bool KeysLeft() const { return !script_.empty(); }
+    bool KeysLeft() const { return !script_.items.empty(); }
 
     // The wall clock: the virtual time runs on from here.
     void SetDate(int year, int month, int day);
@@ -72,11 +72,6 @@ public:
     void Play(const Tone& tone) override { tones_.push_back(tone); }
 
 private:
-    struct Pause {
-        double seconds;
-    };
-    using Item = std::variant<Key, Pause>;
-
     class ScriptedRandom : public RandomSource {
     public:
         void Seed(double seed) override { generator_.Seed(seed); }
@@ -107,7 +102,7 @@ private:
         Headless& headless;
     };
 
-    std::deque<Item> script_;
+    ScriptedKeys script_;
     Bytes bytes_{*this};
     KeyReader reader_{bytes_, *this, /*utf8=*/false};
     testing::MemoryStorage noFiles_;

@@ -19,33 +19,33 @@ ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool pla
         if (c == '\n') {
             ++line;
             // A line end is Enter; CR LF is one.
-            if (i == 0 || script[i - 1] != '\r') script_.push_back({"\r"});
+            if (i == 0 || script[i - 1] != '\r') script_.Type("\r");
             continue;
         }
         if (c != '{') {
-            script_.push_back({std::string(1, c)});
+            script_.Type(std::string(1, c));
             continue;
         }
         size_t close = script.find('}', i);
         if (script.substr(i, 2) == "{{") {
-            script_.push_back({"{"});
+            script_.Type("{");
             ++i;
             continue;
         }
         if (close == std::string_view::npos) throw BadScript("line " + std::to_string(line) + ": a { without its }");
         std::string name(script.substr(i + 1, close - i - 1));
         i = close;
-        if (name == "F1") script_.push_back({"\x1bOP"});
-        else if (name == "F2") script_.push_back({"\x1bOQ"});
-        else if (name == "F3") script_.push_back({"\x1bOR"});
-        else if (name == "UP") script_.push_back({"\x1b[A"});
-        else if (name == "LEFT") script_.push_back({"\x1b[D"});
+        if (name == "F1") script_.Type("\x1bOP");
+        else if (name == "F2") script_.Type("\x1bOQ");
+        else if (name == "F3") script_.Type("\x1bOR");
+        else if (name == "UP") script_.Type("\x1b[A");
+        else if (name == "LEFT") script_.Type("\x1b[D");
         else if (name.rfind("WAIT ", 0) == 0) {
             char* end = nullptr;
             double seconds = std::strtod(name.c_str() + 5, &end);
             if (end == name.c_str() + 5 || *end != '\0' || !(seconds >= 0) || std::isinf(seconds))
                 throw BadScript("line " + std::to_string(line) + ": {" + name + "} waits no number of seconds");
-            script_.push_back({"", seconds});
+            script_.Pause(seconds);
         } else {
             throw BadScript("line " + std::to_string(line) + ": no key {" + name + "}");
         }
@@ -54,29 +54,35 @@ ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool pla
 
 LocalTime ScriptFrontEnd::WallTime() { return LaterBy(start_, now_); }
 
-ByteSource::Got ScriptFrontEnd::ReadBefore(double deadline, std::string& bytes) {
-    for (;;) {
-        if (script_.empty()) {
-            if (std::isinf(deadline)) throw CallerGone(CallerGone::Why::Dropped);
-            now_ = std::max(now_, deadline);
-            return Got::Nothing;
-        }
-        Item& next = script_.front();
+ScriptedKeys::Read ScriptedKeys::ReadBefore(double deadline, double& now, std::string& bytes) {
+    while (!items.empty()) {
+        Item& next = items.front();
         if (next.bytes.empty()) {
-            // A pause: the clock runs, to the deadline at most.
-            if (now_ + next.pause > deadline) {
-                next.pause -= deadline - now_;
-                now_ = deadline;
-                return Got::Nothing;
+            if (now + next.pause > deadline) {
+                next.pause -= deadline - now;
+                now = deadline;
+                return Read::Nothing;
             }
-            now_ += next.pause;
-            script_.pop_front();
+            now += next.pause;
+            items.pop_front();
             continue;
         }
         bytes += next.bytes;
-        script_.pop_front();
-        return Got::Bytes;
+        items.pop_front();
+        return Read::Bytes;
     }
+    if (std::isinf(deadline)) return Read::Ended;
+    now = std::max(now, deadline);
+    return Read::Nothing;
+}
+
+ByteSource::Got ScriptFrontEnd::ReadBefore(double deadline, std::string& bytes) {
+    switch (script_.ReadBefore(deadline, now_, bytes)) {
+        case ScriptedKeys::Read::Bytes: return Got::Bytes;
+        case ScriptedKeys::Read::Nothing: return Got::Nothing;
+        case ScriptedKeys::Read::Ended: break;
+    }
+    throw CallerGone(CallerGone::Why::Dropped);
 }
 
 std::optional<Key> ScriptFrontEnd::Keys::WaitKey(double deadline) {

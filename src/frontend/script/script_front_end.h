@@ -30,6 +30,24 @@ struct BadScript : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A script's keys as the bytes a terminal sends, on a virtual clock: each
+// key's bytes come when the game reads, a pause lets the clock run (to the
+// deadline at most).
+struct ScriptedKeys {
+    struct Item {
+        std::string bytes;  // one key's bytes
+        double pause = 0;   // or a pause
+    };
+    std::deque<Item> items;
+
+    void Type(std::string bytes) { items.push_back({std::move(bytes)}); }
+    void Pause(double seconds) { items.push_back({"", seconds}); }
+    // Appends what comes before `deadline` to `bytes`, moving `now` on.
+    // Ended: the script has run out and the wait would be for ever.
+    enum class Read { Bytes, Nothing, Ended };
+    Read ReadBefore(double deadline, double& now, std::string& bytes);
+};
+
 class ScriptFrontEnd : public FrontEnd, public Clock, public ByteSource {
 public:
     // Throws BadScript. `plain`: a transcript of plain lines, else each
@@ -53,11 +71,6 @@ public:
     Got ReadBefore(double deadline, std::string& bytes) override;
 
 private:
-    struct Item {
-        std::string bytes;  // one key's bytes
-        double pause = 0;   // or a pause
-    };
-
     struct Words : PlainWriter {
         void Send(std::string_view bytes) override { out(bytes); }
         void (*out)(std::string_view) = nullptr;
@@ -82,7 +95,7 @@ private:
         ScriptFrontEnd& script;
     };
 
-    std::deque<Item> script_;
+    ScriptedKeys script_;
     Storage& files_;
     bool plain_;
     double now_ = 0;
