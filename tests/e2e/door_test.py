@@ -279,6 +279,15 @@ class Caller:
         self.wait_row(4, "Call:")
         return rows
 
+    def summary_and_back(self, key):
+        """From Call:, a function key that shows the command summary, and
+        the keys that go back past it."""
+        self.key(key)
+        self.wait_row(4, "Command Summary:")
+        self.send(b"x")
+        self.wait_row(23, "Press Any Key")
+        self.send(b"x")
+
     def dial(self, entry):
         self.send(entry.encode() + b"\r")
 
@@ -616,11 +625,7 @@ class DoorTest(unittest.TestCase):
             self.assertFalse(caller.doorway, args)
             self.assertNotIn(b"\x1b[=255h", caller.raw)
             # SyncTERM's keys outside doorway mode still act.
-            caller.key("F1")
-            caller.wait_row(4, "Command Summary:")
-            caller.send(b"x")
-            caller.wait_row(23, "Press Any Key")
-            caller.send(b"x")
+            caller.summary_and_back("F1")
             caller.wait_row(4, "Call:")
             self.assertEqual(self.quit(caller), 0)
 
@@ -633,16 +638,8 @@ class DoorTest(unittest.TestCase):
         caller.wait_row(23, "Press Any Key")
         caller.send(b"x")
         caller.wait_row(4, "Call:")
-        caller.key("F1")
-        caller.wait_row(4, "Command Summary:")
-        caller.send(b"x")
-        caller.wait_row(23, "Press Any Key")
-        caller.send(b"x")
-        caller.key("F3")
-        caller.wait_row(4, "Command Summary:")
-        caller.send(b"x")
-        caller.wait_row(23, "Press Any Key")
-        caller.send(b"x")
+        caller.summary_and_back("F1")
+        caller.summary_and_back("F3")
         caller.wait_row(4, "Call:")
         # The tunes so far left nothing drawn behind them.
         self.assertTrue(caller.music)
