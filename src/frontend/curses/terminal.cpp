@@ -49,15 +49,6 @@ void AppendCap(const char* name) {
     gRestore.sequenceLength += n;
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 // Ctrl-C and every other signal that would end the program end the run at
 // once, without saving, as breaking off the program always did, and a
 // crash too: the terminal comes back first. A hang-up and a terminate

@@ -14,15 +14,6 @@
 namespace zyran {
 namespace {
 
-void WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
 termios gSaved{};
 bool gRestore = false;
 void RestoreModes() {
@@ -55,11 +46,11 @@ PlainFrontEnd::PlainFrontEnd(Storage& files, bool mute)
     signal(SIGPIPE, SIG_IGN);
 }
 
-void PlainFrontEnd::OutWords::Send(std::string_view bytes) { WriteAll(bytes); }
+void PlainFrontEnd::OutWords::Send(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
 PlainFrontEnd::~PlainFrontEnd() {
     // The prompt's line ends before the shell's.
-    WriteAll("\n");
+    WriteAll(STDOUT_FILENO, "\n", 1);
     DefaultSignals();
     gRestore = false;
     if (rawSet_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace zyran {
@@ -65,6 +66,16 @@ void DrainWake() {
     gWoken = 0;
     char drained[16];
     while (gWakeFds[0] >= 0 && read(gWakeFds[0], drained, sizeof drained) > 0) {
+    }
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
     }
 }
 

@@ -3,6 +3,7 @@
 // set a flag, write a byte, give the terminal its modes back.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 
 namespace zyran {
@@ -29,5 +30,9 @@ void DrainWake();
 
 // Every signal set here back to its default.
 void DefaultSignals();
+
+// Writes all of `size` bytes to `fd`, or as much as it takes before it
+// fails: write() alone, so a handler may call it too.
+void WriteAll(int fd, const char* data, std::size_t size);
 
 }  // namespace zyran
