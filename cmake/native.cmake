@@ -9,6 +9,7 @@ find_library(LIBMD NAMES libmd.a md REQUIRED)
 # The native front ends, one library each over what they share; ncursesw
 # and SDL2 stay behind the device interfaces.
 add_library(zyran_shared STATIC
+  src/frontend/shared/own_machine.cpp
   src/frontend/shared/posix_storage.cpp
   src/frontend/shared/sdl_library.cpp
   src/frontend/shared/sdl_sound.cpp
@@ -23,6 +24,7 @@ target_link_libraries(zyran_shared PUBLIC zyran_io ${CMAKE_DL_LIBS} Threads::Thr
 add_library(zyran_curses STATIC
   src/frontend/curses/curses_colors.cpp
   src/frontend/curses/terminal.cpp
+  src/frontend/curses/terminal_front_end.cpp
 )
 target_compile_definitions(zyran_curses PRIVATE _XOPEN_SOURCE_EXTENDED=1)
 target_link_libraries(zyran_curses PUBLIC zyran_shared PkgConfig::NCURSESW)
@@ -30,6 +32,7 @@ target_link_libraries(zyran_curses PUBLIC zyran_shared PkgConfig::NCURSESW)
 add_library(zyran_door STATIC
   src/frontend/door/ansi_music.cpp
   src/frontend/door/door_call.cpp
+  src/frontend/door/door_entry.cpp
   src/frontend/door/door_line.cpp
   src/frontend/door/door_session.cpp
   src/frontend/door/door_terminal.cpp
@@ -47,7 +50,7 @@ target_link_libraries(zyran_script PUBLIC zyran_shared)
 add_library(zyran_frontend INTERFACE)
 target_link_libraries(zyran_frontend INTERFACE zyran_curses zyran_door zyran_plain zyran_script zyran_shared)
 
-add_executable(zyran47 src/app/terminal_main.cpp src/app/door_main.cpp)
+add_executable(zyran47 src/app/terminal_main.cpp)
 target_link_libraries(zyran47 PRIVATE zyran_frontend zyran_play)
 # Loading and relocating libstdc++ and libgcc_s took a third of the time to
 # the first screen; linked in, the game starts within half again of a bare

@@ -112,6 +112,10 @@ public:
     virtual double Fraction() = 0;
 };
 
+// The save file's name in the folder played in: the game writes it, and
+// a front end holds it so that one game plays a folder at a time.
+inline constexpr char kSaveFileName[] = "ZYRAN47.DAT";
+
 // The files of the folder played in, named by plain file names (a name
 // never reaches another folder). Expected failures come back as results;
 // their reports name the act and the system's reason.

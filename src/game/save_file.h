@@ -11,8 +11,6 @@
 
 namespace zyran {
 
-inline constexpr char kSaveFileName[] = "ZYRAN47.DAT";
-
 // One saved item: its name in reports and the member it is kept in (a text
 // or a number), in the order of the file. Writer, reader and SavedFields
 // all walk this one list.

@@ -38,15 +38,15 @@ struct Restore {
     int stderrFd = -1;
     int captureFd = -1;
 };
-Restore gRestore;
+Restore gShellState;
 
 void AppendCap(const char* name) {
     char* cap = tigetstr(const_cast<char*>(name));
     if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
     size_t n = std::strlen(cap);
-    if (gRestore.sequenceLength + n >= sizeof gRestore.sequence) return;
-    std::memcpy(gRestore.sequence + gRestore.sequenceLength, cap, n);
-    gRestore.sequenceLength += n;
+    if (gShellState.sequenceLength + n >= sizeof gShellState.sequence) return;
+    std::memcpy(gShellState.sequence + gShellState.sequenceLength, cap, n);
+    gShellState.sequenceLength += n;
 }
 
 // Ctrl-C and every other signal that would end the program end the run at
@@ -54,16 +54,14 @@ void AppendCap(const char* name) {
 // crash too: the terminal comes back first. A hang-up and a terminate
 // (a closed window, a shutdown) save as QUIT does: the wait sees them.
 void RestoreTerminal() {
-    WriteAll(STDOUT_FILENO, gRestore.sequence, gRestore.sequenceLength);
-    if (gRestore.haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gRestore.modes);
-    if (gRestore.stderrFd >= 0) dup2(gRestore.stderrFd, STDERR_FILENO);
+    WriteAll(STDOUT_FILENO, gShellState.sequence, gShellState.sequenceLength);
+    if (gShellState.haveModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gShellState.modes);
+    if (gShellState.stderrFd >= 0) dup2(gShellState.stderrFd, STDERR_FILENO);
 }
-
-}  // namespace
 
 // A terminal that cannot place the cursor or clear the screen would run
 // the game blind; one without terminfo cannot be drawn at all.
-void Terminal::CheckTerminal() {
+void CheckTerminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw TerminalUnavailable("zyran47 needs a terminal: stdin and stdout must be a TTY");
     const char* term = std::getenv("TERM");
@@ -81,6 +79,8 @@ void Terminal::CheckTerminal() {
     del_curterm(cur_term);
 }
 
+}  // namespace
+
 // Anything written to stderr while curses runs (the sound libraries print
 // on a machine without a sound card) would land on the screen: keep it in
 // memory and show it after the terminal is restored.
@@ -90,7 +90,7 @@ void Terminal::CaptureStderr() {
         savedStderr_ = dup(STDERR_FILENO);
         dup2(captureFd_, STDERR_FILENO);
     }
-    gRestore.stderrFd = savedStderr_;
+    gShellState.stderrFd = savedStderr_;
 }
 
 void Terminal::StartCurses() {
@@ -125,7 +125,7 @@ void Terminal::StartCurses() {
 
 // The strings that undo ours, and the handlers that send them.
 void Terminal::PrepareRestore() {
-    gRestore.sequenceLength = 0;
+    gShellState.sequenceLength = 0;
     AppendCap("sgr0");
     AppendCap("cnorm");
     AppendCap("rmkx");
@@ -143,7 +143,7 @@ Terminal::Terminal(bool verbose) : start_(MonotonicSeconds()), verbose_(verbose)
     std::setlocale(LC_CTYPE, "");
     surface_.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     reader_ = std::make_unique<KeyReader>(*this, *this, surface_.unicode);
-    gRestore.haveModes = tcgetattr(STDIN_FILENO, &gRestore.modes) == 0;
+    gShellState.haveModes = tcgetattr(STDIN_FILENO, &gShellState.modes) == 0;
     CaptureStderr();
     StartCurses();
     SetUpColors();

@@ -32,8 +32,6 @@ public:
     // dropped.
     explicit Terminal(bool verbose = false);
     ~Terminal() override;
-    // Throws TerminalUnavailable as the constructor would, touching nothing.
-    static void CheckTerminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 

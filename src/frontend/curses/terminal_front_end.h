@@ -7,7 +7,7 @@
 #include "console/random_source.h"
 #include "frontend/curses/terminal.h"
 #include "frontend/shared/sdl_sound.h"
-#include "frontend/shared/own_words.h"
+#include "frontend/shared/own_machine.h"
 #include "frontend/shared/silence.h"
 
 namespace zyran {
@@ -38,5 +38,9 @@ private:
     Storage& files_;
     FrontEndWords words_ = OwnMachineWords();
 };
+
+// Plays in the terminal, in the folder played in: 2 when there is no
+// terminal it can use, else the outcome's status once the terminal is back.
+int PlayTerminal(const OwnMachineOptions& options, PlayFunction play);
 
 }  // namespace zyran

@@ -16,7 +16,6 @@ Result<DropFile> ReadDropFile(const std::string& path) {
     return ParseDropFile(path, bytes.value());
 }
 
-constexpr char kSaveName[] = "ZYRAN47.DAT";
 constexpr double kNoticeSeconds = 5.0;
 
 }  // namespace
@@ -54,7 +53,7 @@ int DoorCall::Open() {
     }
     // A caller known by name only: the folder keeps the name.
     std::string owner = caller_->userRecord > 0 ? "" : caller_->alias;
-    if (Status held = session_->HoldFolder(key, owner, kSaveName); !held) {
+    if (Status held = session_->HoldFolder(key, owner, kSaveFileName); !held) {
         if (held.failure().kind == Failure::Kind::Held) {
             sysop_.Tell("already playing on another node (process " + std::to_string(held.failure().holder) + ")");
             Notice("You are already playing ZYRAN-47 on another node.");

@@ -35,6 +35,8 @@ struct DoorOptions {
     // Plain lines for a caller who reads by speech or braille: no probe,
     // no cursor moves, colours or music.
     bool plain = false;
+    // An option only a door takes was given (refused without --door).
+    bool doorOnly = false;
 };
 
 class DoorCall {

@@ -161,4 +161,13 @@ void PlainFrontEnd::LineKeys::WaitInput(double deadline) {
     if (input_.ended_ || input_.ReadLines(deadline)) input_.Sleep(deadline);
 }
 
+int PlayPlain(const OwnMachineOptions& options, PlayFunction play) {
+    return PlayHere([&](Storage& files, Outcome& outcome, bool& silent) {
+        PlainFrontEnd plain(files, options.mute);
+        outcome = play(plain);
+        silent = plain.Silent();
+        return -1;
+    });
+}
+
 }  // namespace zyran

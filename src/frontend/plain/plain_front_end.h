@@ -13,7 +13,7 @@
 
 #include "console/random_source.h"
 #include "frontend/shared/sdl_sound.h"
-#include "frontend/shared/own_words.h"
+#include "frontend/shared/own_machine.h"
 #include "frontend/shared/silence.h"
 #include "io/key_reader.h"
 #include "io/plain_writer.h"
@@ -96,5 +96,8 @@ private:
     bool ended_ = false;
     LineKeys lineKeys_{*this};
 };
+
+// Plays in plain lines, in the folder played in, to the outcome's status.
+int PlayPlain(const OwnMachineOptions& options, PlayFunction play);
 
 }  // namespace zyran

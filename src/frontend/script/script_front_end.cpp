@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/cp437.h"
+#include "frontend/shared/posix_storage.h"
 #include "frontend/shared/system_time.h"
 #include "io/ansi_surface.h"
 
@@ -109,6 +110,27 @@ void ScriptFrontEnd::Screens::WriteIfNew(double now) {
         text += line + "\n";
     }
     out(text);
+}
+
+int PlayScript(const OwnMachineOptions& options, PlayFunction play) {
+    // A script's keys, read whole.
+    Result<std::string> script = PosixStorage::ReadPath(options.script, 16 << 20);
+    if (!script) {
+        std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), script.failure().report.c_str());
+        return 2;
+    }
+    return PlayHere([&](Storage& files, Outcome& outcome, bool&) {
+        try {
+            ScriptFrontEnd scripted(script.value(), files, options.plain, [](std::string_view text) {
+                std::fwrite(text.data(), 1, text.size(), stdout);
+            });
+            outcome = play(scripted);
+        } catch (const BadScript& e) {
+            std::fprintf(stderr, "zyran47: %s: %s\n", options.script.c_str(), e.what());
+            return 2;
+        }
+        return -1;
+    });
 }
 
 }  // namespace zyran

@@ -18,7 +18,7 @@
 
 #include "console/random_source.h"
 #include "console/screen.h"
-#include "frontend/shared/own_words.h"
+#include "frontend/shared/own_machine.h"
 #include "frontend/shared/silence.h"
 #include "io/key_reader.h"
 #include "io/plain_writer.h"
@@ -108,5 +108,10 @@ private:
     SeededRandom random_;
     FrontEndWords words_text_ = OwnMachineWords();
 };
+
+// Plays the script at `options.script` in the folder played in, writing to
+// standard output: 2 when the script cannot be read, else the outcome's
+// status.
+int PlayScript(const OwnMachineOptions& options, PlayFunction play);
 
 }  // namespace zyran

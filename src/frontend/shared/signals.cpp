@@ -14,13 +14,13 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kOtherEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM,
                                        SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU, SIGSYS, SIGTRAP, SIGSTKFLT};
 
-RestoreInHandler gRestore = nullptr;
+RestoreInHandler gRestoreHandler = nullptr;
 int gWakeFds[2] = {-1, -1};
 volatile sig_atomic_t gWoken = 0;
 volatile sig_atomic_t gEndAsked = 0;
 
 void OnEnding(int sig) {
-    if (gRestore) gRestore();
+    if (gRestoreHandler) gRestoreHandler();
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -44,7 +44,7 @@ void Handle(int sig, void (*handler)(int)) {
 }  // namespace
 
 void RestoreOnEndingSignals(RestoreInHandler restore, bool crashesOnly) {
-    gRestore = restore;
+    gRestoreHandler = restore;
     for (int sig : kCrashSignals) Handle(sig, OnEnding);
     if (crashesOnly) return;
     for (int sig : kOtherEndingSignals) Handle(sig, OnEnding);
@@ -80,7 +80,7 @@ void WriteAll(int fd, const char* data, size_t size) {
 }
 
 void DefaultSignals() {
-    gRestore = nullptr;
+    gRestoreHandler = nullptr;
     for (int sig : kCrashSignals) signal(sig, SIG_DFL);
     for (int sig : kOtherEndingSignals) signal(sig, SIG_DFL);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signal(sig, SIG_DFL);
