@@ -14,7 +14,7 @@ constexpr double kBeepFrequency = 800;
 constexpr double kBeepLength = 0.25;
 // A breath between beeps, so that six beeps are heard as six.
 constexpr double kBeepGap = 0.05;
-std::string Trim(std::string_view text) {
+std::string TrimSpaces(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return "";
     size_t last = text.find_last_not_of(' ');
@@ -24,11 +24,11 @@ std::string Trim(std::string_view text) {
 // One item of an entry line: outer blanks dropped; a quoted item runs to the
 // next quote. Nothing when the line holds more than one item.
 std::optional<std::string> FieldItem(std::string_view line) {
-    std::string item = Trim(line);
+    std::string item = TrimSpaces(line);
     if (!item.empty() && item[0] == '"') {
         size_t close = item.find('"', 1);
         if (close == std::string::npos) return item.substr(1);
-        if (!Trim(std::string_view(item).substr(close + 1)).empty()) return std::nullopt;
+        if (!TrimSpaces(std::string_view(item).substr(close + 1)).empty()) return std::nullopt;
         return item.substr(1, close - 1);
     }
     if (item.find(',') != std::string::npos) return std::nullopt;

@@ -7,7 +7,7 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kDelete = 127;
 
-bool Printable(uint8_t c) { return c >= 32 && c <= 126; }
+bool Typeable(uint8_t c) { return c >= 32 && c <= 126; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ std::string LineEditor::Read(Screen& screen, const FunctionKeys& keys, const std
             }
             continue;
         }
-        if (!Printable(key.ch) || line.size() >= kMaxLine) continue;
+        if (!Typeable(key.ch) || line.size() >= kMaxLine) continue;
         uint8_t c = key.ch == '"' && quotes == TypedQuotes::AsApostrophes ? '\'' : key.ch;
         line += static_cast<char>(c);
         screen.Put(c);

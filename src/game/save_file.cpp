@@ -76,7 +76,7 @@ public:
         std::string_view span = text_.substr(pos_, end - pos_);
         if (!IsDecimal(span))
             return Wrong(item, "the " + std::string(kSavedItems[item].name) + " is not a number: \"" +
-                                  Printable(span.substr(0, 40)) + "\"");
+                                  Shown(span.substr(0, 40)) + "\"");
         std::string token(span);
         double parsed = std::strtod(token.c_str(), nullptr);
         if (!(std::fabs(parsed) <= FLT_MAX))
@@ -121,7 +121,7 @@ private:
         return i == s.size();
     }
 
-    static std::string Printable(std::string_view s) {
+    static std::string Shown(std::string_view s) {
         std::string out;
         for (char c : s) out += (c >= 32 && c <= 126) ? c : '?';
         return out;

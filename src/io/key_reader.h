@@ -50,9 +50,6 @@ public:
     void OnAnswer(KeyDecoder::AnswerHandler handler) { keys_.OnAnswer(std::move(handler)); }
     void DiscardPending() override { keys_.Discard(); }
 
-    // Keys known before the reading began (typed while a door asked its
-    // terminal about itself).
-    void Typed(Key key) { keys_.Push(key); }
 
 private:
     // What arrives before the deadline, or before a pending sequence's gap

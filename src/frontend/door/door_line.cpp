@@ -57,22 +57,22 @@ DoorLine::~DoorLine() {
     DefaultSignals();
 }
 
-DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
-    if (Woken()) return Got::HungUp;
-    if (lost_) return Got::Gone;
+DoorLine::Heard DoorLine::Read(double seconds, std::string& bytes) {
+    if (Woken()) return Heard::HungUp;
+    if (lost_) return Heard::Gone;
     double deadline = seconds < 0 ? -1 : MonotonicSeconds() + seconds;
     for (;;) {
         pollfd fds[2] = {{in_, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
         int ms = -1;
         if (deadline >= 0) ms = std::max(0, static_cast<int>(std::ceil((deadline - MonotonicSeconds()) * 1000)));
         int n = poll(fds, WakeFd() >= 0 ? 2 : 1, ms);
-        if (Woken()) return Got::HungUp;
+        if (Woken()) return Heard::HungUp;
         if (n < 0) {
             if (errno == EINTR) continue;
             Lose(std::string("waiting for keys: ") + std::strerror(errno));
-            return Got::Gone;
+            return Heard::Gone;
         }
-        if (n == 0) return Got::Nothing;
+        if (n == 0) return Heard::Nothing;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             unsigned char buffer[4096];
             ssize_t got = read(in_, buffer, sizeof buffer);
@@ -81,11 +81,11 @@ DoorLine::Got DoorLine::Read(double seconds, std::string& bytes) {
             // ECONNRESET: the caller is gone.
             if (got <= 0) {
                 Lose(got == 0 ? "the caller's line ended" : std::string("the caller's line: ") + std::strerror(errno));
-                return Got::Gone;
+                return Heard::Gone;
             }
             size_t before = bytes.size();
             Filter(buffer, static_cast<size_t>(got), bytes);
-            if (bytes.size() > before) return Got::Bytes;
+            if (bytes.size() > before) return Heard::Bytes;
         }
     }
 }

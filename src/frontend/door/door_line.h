@@ -23,11 +23,11 @@ public:
     DoorLine(const DoorLine&) = delete;
     DoorLine& operator=(const DoorLine&) = delete;
 
-    enum class Got { Bytes, Nothing, Gone, HungUp };
+    enum class Heard { Bytes, Nothing, Gone, HungUp };
     // Waits up to `seconds` (negative: no limit) for input and appends what
     // the caller typed, telnet taken out, to `bytes`. HungUp: SIGHUP or
     // SIGTERM came; Gone: the line ended or failed.
-    Got Read(double seconds, std::string& bytes);
+    Heard Read(double seconds, std::string& bytes);
     // Sends `bytes` whole; false when the line is lost.
     bool Write(std::string_view bytes);
     bool lost() const { return lost_; }

@@ -57,10 +57,10 @@ LocalTime DoorTerminal::WallTime() { return SystemWallTime(); }
 
 ByteSource::Got DoorTerminal::LineBytes::ReadBefore(double deadline, std::string& bytes) {
     switch (line.Read(std::max(0.0, deadline - clock.Now()), bytes)) {
-        case DoorLine::Got::Gone:
-        case DoorLine::Got::HungUp: throw CallerGone(CallerGone::Why::Dropped);
-        case DoorLine::Got::Nothing: return Got::Nothing;
-        case DoorLine::Got::Bytes: return Got::Bytes;
+        case DoorLine::Heard::Gone:
+        case DoorLine::Heard::HungUp: throw CallerGone(CallerGone::Why::Dropped);
+        case DoorLine::Heard::Nothing: return Got::Nothing;
+        case DoorLine::Heard::Bytes: return Got::Bytes;
     }
     return Got::Nothing;
 }

@@ -21,7 +21,7 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view TrimLine(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
@@ -33,7 +33,7 @@ public:
 
     size_t size() const { return lines_.size(); }
     // Line n (1-based), or empty past the end.
-    std::string_view Text(size_t n) const { return n >= 1 && n <= lines_.size() ? Trim(lines_[n - 1]) : ""; }
+    std::string_view Text(size_t n) const { return n >= 1 && n <= lines_.size() ? TrimLine(lines_[n - 1]) : ""; }
 
     // A whole number at the start of line n; `what` names it in a report.
     // Digits past what a long holds are its largest (or smallest) value.
@@ -81,11 +81,11 @@ private:
 
 // A name without the control bytes a board let through (an ESC typed
 // into an alias), and without the blanks that leaves at its ends.
-std::string Printable(std::string_view name) {
+std::string WithoutControls(std::string_view name) {
     std::string out;
     for (char c : name)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
-    return std::string(Trim(out));
+    return std::string(TrimLine(out));
 }
 
 long ClampMinutes(long minutes) { return std::clamp(minutes, 0L, kMaxMinutes) * 60; }
@@ -180,7 +180,7 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
         start = i + 1;
         ++lineNumber;
     }
-    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    while (!lines.empty() && TrimLine(lines.back()).empty()) lines.pop_back();
     Lines in(label, std::move(lines));
 
     std::string lower = Lower(name.substr(name.find_last_of('/') == std::string_view::npos ? 0 : name.find_last_of('/') + 1));
@@ -202,8 +202,8 @@ Result<DropFile> ParseDropFile(std::string_view name, std::string_view bytes) {
     }
     if (!caller) return caller;
     DropFile& found = caller.value();
-    found.realName = Printable(found.realName);
-    found.alias = Printable(found.alias);
+    found.realName = WithoutControls(found.realName);
+    found.alias = WithoutControls(found.alias);
     if (found.alias.empty()) found.alias = found.realName;
     if (found.alias.empty()) return Failed(label + ": no user name");
     return caller;

@@ -45,19 +45,19 @@ void SdlSound::OpenAtLaunch() {
     launched_ = true;
 }
 
-void SdlSound::Opened() {
+void SdlSound::JoinOpener() {
     if (!opener_.joinable()) return;
     opener_.join();
     openedAt_ = clock_.Now();
 }
 
 bool SdlSound::Silent() {
-    Opened();
+    JoinOpener();
     return !usable_;
 }
 
 SdlSound::~SdlSound() {
-    Opened();
+    JoinOpener();
     Close();
     if (inited_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -82,7 +82,7 @@ void SdlSound::Close() {
 }
 
 void SdlSound::Play(const Tone& tone) {
-    Opened();
+    JoinOpener();
     if (!usable_) return;
     if (device_ == 0 && !Open()) return;
     double now = clock_.Now();
@@ -108,7 +108,7 @@ double SdlSound::Rest(double now) {
     // Never waits for the launch thread: a wait for a key goes on meanwhile.
     if (opener_.joinable()) {
         if (!launched_) return now + kDrainSeconds;
-        Opened();
+        JoinOpener();
     }
     if (device_ == 0) return kForever;
     double quietAt = lastToneEnd_ == 0 ? openedAt_ + kUnusedSeconds : lastToneEnd_ + kDrainSeconds;

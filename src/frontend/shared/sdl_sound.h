@@ -31,7 +31,7 @@ public:
 private:
     void OpenAtLaunch();
     // Waits for the launch thread, once.
-    void Opened();
+    void JoinOpener();
     bool Open();
     void Close();
     static void Callback(void* self, uint8_t* stream, int bytes);

@@ -237,7 +237,7 @@ protected:
     std::string Typed(const std::string& bytes) {
         EXPECT_EQ(write(board(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         std::string got;
-        while (line.Read(0.1, got) == DoorLine::Got::Bytes) {
+        while (line.Read(0.1, got) == DoorLine::Heard::Bytes) {
         }
         return got;
     }
@@ -270,7 +270,7 @@ TEST_F(TelnetLine, AByteOf255IsDoubledOnTheWayOutAndAClosedLineIsGone) {
     close(pair.fds[1]);
     pair.fds[1] = -1;
     std::string got;
-    EXPECT_EQ(line.Read(1.0, got), DoorLine::Got::Gone);
+    EXPECT_EQ(line.Read(1.0, got), DoorLine::Heard::Gone);
     EXPECT_FALSE(line.Write("x"));
 }
 
