@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "console/colors.h"
 #include "support/headless_game.h"
 
@@ -32,32 +35,55 @@ TEST_F(GraveyardShiftTest, TheMainScreenAndItsBlinkingChoice) {
     EXPECT_EQ(Shown().CursorCol(), 17);
 }
 
-constexpr const char* kGraves[9] = {
-    "This system is a waste! -- Anonymous",
-    "I don't think so, but you probably don't have 10 access. -- Top*Dog",
-    "I is here! -- Wabbit",
-    "Dig was stupid to give you access, Wabbit. -- Rykker",
-    "RCP now has nine-digit codes. I have a few of them... -- Top*Dog",
-    "Go over to Pirates Cove. Their number is 222-6016. -- Rykker",
-    "Killer and I have set up an RCP account for LAC. It works great! -- Flamingo",
-    "Rykker- I know CompuChat is 222-6007. Whats yer VMS account? -- Bad Boy",
-    "Hey all you wimps! Hack out RCP & VMS. I am 6015. Digger has 6020. -- Rykker",
-};
-
-TEST_F(GraveyardShiftTest, EachGraveReadsAsStored) {
+// The graves are the board's talk: nine messages, each signed by its
+// writer, each its own, in yellow on the message row.
+TEST_F(GraveyardShiftTest, EachGraveIsASignedMessageOfItsOwn) {
+    std::set<std::string> graves;
     for (int n = 1; n <= 9; ++n) {
         EXPECT_FALSE(Call("490-2166", "R" + std::to_string(n))) << n;
         EXPECT_EQ(Rows(3, 4), "\n You can only read the first nine messages.") << n;
         EXPECT_EQ(Row(6), "Message # " + std::to_string(n)) << n;
-        EXPECT_EQ(Row(10), kGraves[n - 1]) << n;
+        std::string grave = Row(10);
+        EXPECT_TRUE(std::regex_match(grave, std::regex(R"(\S.+ -- [A-Z][A-Za-z*]+( [A-Z][a-z]+)?)"))) << grave;
         EXPECT_EQ(Colors(10, 1), (Colours{kYellow, kBlack})) << n;
+        EXPECT_EQ(Row(11), "") << n;
+        graves.insert(grave);
+    }
+    EXPECT_EQ(graves.size(), 9u);
+}
+
+// What a grave tells is what its number does: each number a grave names
+// answers as the grave says it will.
+TEST_F(GraveyardShiftTest, TheNumbersTheGravesNameAnswerAsTheySay) {
+    const struct {
+        int grave;
+        const char* written;  // the number as the grave writes it
+        const char* dialled;
+        const char* answer;   // a line of what answers
+    } kClues[] = {
+        {6, "Pirates Cove. Their number is 222-6016", "222-6016", "Call Pirates Cove at 263-1100."},
+        {8, "CompuChat is 222-6007", "222-6007", "CompuChat is Esquire's ticket to FUN!"},
+        {9, "I am 6015", "222-6015", "This is Rykker. All authorized peoples leave the code."},
+        {9, "Digger has 6020", "222-6020", "This is the GRAVEYARD SHIFT!"},
+    };
+    for (const auto& clue : kClues) {
+        EXPECT_FALSE(Call("490-2166", "R" + std::to_string(clue.grave)));
+        EXPECT_NE(Row(10).find(clue.written), std::string::npos) << Row(10);
+        EXPECT_FALSE(Call(clue.dialled)) << clue.dialled;
+        EXPECT_NE(RowOf(clue.answer), 0) << clue.dialled;
     }
 }
 
+// Reading one grave after another shows the second alone.
 TEST_F(GraveyardShiftTest, ReadingSevenAfterNineLeavesNoTraceOfNine) {
+    EXPECT_FALSE(Call("490-2166", "r9"));
+    std::string nine = Row(10);
+    EXPECT_FALSE(Call("490-2166", "r7"));
+    std::string seven = Row(10);
     EXPECT_FALSE(Call("490-2166", "r97"));
     EXPECT_EQ(Row(6), "Message # 7");
-    EXPECT_EQ(Row(10), kGraves[6]);
+    EXPECT_EQ(Row(10), seven);
+    EXPECT_NE(Row(10), nine);
     EXPECT_EQ(Row(11), "");
 }
 

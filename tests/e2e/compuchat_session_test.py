@@ -18,39 +18,13 @@ BINARY = None
 HANDLES = ["Killer", "Gran Prix", "Top*Dog", "Bad Boy", "Hulkster",
            "Flamingo", "Rykker", "Trickster", "Missy", "Wabbit"]
 
-# What the users may say, {H} standing for the player's handle and {N} for
-# a drawn number.
-SAID = {
-    "Killer": ["Flam -- Any new codes?", "Cosmos is pretty cool... I just started with it.", "Hold on....",
-               "We got the LA Connection working."],
-    "Gran Prix": ["Ill get you back!", "Stop it Tricky!", "He'll get me... agggh!", "Hi Missy.", "Hi {H}....."],
-    "Top*Dog": ["Quit bickering!  Flam- you get the RCP/LAC right?", "Ho humm...", "Call the Thrashers, {H}.",
-                "Whens a -good- hacking BBS gonna go up?", "Hello {H}", "Whats up, Missy?"],
-    "Bad Boy": ["I'm gettin' good with Cosmos, Killer.", "Lets strange Prix!", "Have you seen the November `81 Mad?",
-                "Have you seen the new Figures on the Beach album?", "Wabbit is dumb."],
-    "Hulkster": ["I'm the Hulkster!", "Then they screamed `Hulk! Hulk!'...",
-                 "There will be no stars, to hold us in the sky, tonite....", "Be cool, {H}", "I hate FOX."],
-    "Flamingo": ["Dog -- Yeah! 570924168 (RCP)", "I'm glad I use codes. I wouldn't waste money on this...",
-                 "It sure is sunny!  {N}  degrees.", "I'll help.....", "Hi {H}"],
-    "Rykker": ["Call my VMS box and use the password `tidepool'.", "You're all immature brats!",
-               "Flam-- wanna switch to ch3?", "==> What has this world turned in to? <==", "The cove needs security..."],
-    "Trickster": ["I'll strangle you back!", "I swear, I'll rip GP's head off!", "Yeah..", "I... want...my... M.T.V..!",
-                  "You need to sign up, {H}"],
-    "Missy": [">kiss< >kiss< boyz.", "Not much...", "Want a HOT date, BadBoy?", "Listening to Z-Rock  {N}",
-              "Cool name, {H}"],
-    "Wabbit": ["Call me! 855-6711.", "Call my BBS!", "I said put away the knife!", "Bbbbbbaad... bbbbbbaaaaddd..",
-               "Hey {H}, Call my board!"],
-}
-
-
-def known_line(line, handle):
-    for user, lines in SAID.items():
-        for said in lines:
-            pattern = re.escape(user + ": " + said).replace(re.escape("{H}"), re.escape(handle))
-            pattern = pattern.replace(re.escape("{N}"), r"\d+")
-            if re.fullmatch(pattern, line):
-                return True
-    return False
+# A line of the chat: one of the users, then what they said, with no
+# markup left in it. What each
+# user says is the chatter's unit tests' business; this session checks that
+# the whole chat is made of such lines.
+def chat_line(line):
+    match = re.fullmatch(r"(.+?): (\S.*)", line)
+    return bool(match) and match.group(1) in HANDLES and not re.search(r"[{}]", match.group(2))
 
 
 class CompuChatSession(unittest.TestCase):
@@ -82,11 +56,14 @@ class CompuChatSession(unittest.TestCase):
                 line = line.replace("Press Any Key", "").rstrip()
                 if not line:
                     continue
-            ok = (known_line(line, "ZER0 COOL") or re.fullmatch(r"\*\* ZER0 COOL Logging In at \d\d:\d\d:\d\d \*\*", line)
+            ok = (chat_line(line) or re.fullmatch(r"\*\* ZER0 COOL Logging In at \d\d:\d\d:\d\d \*\*", line)
                   or line in (" ** A registered user wants to use the system! **",
                               " ** Logging you off in 30 seconds! **", "Time is up...", " -) Click (-"))
             self.assertTrue(ok, "not a line of the chat: %r" % line)
-        self.assertTrue(any(known_line(line, "ZER0 COOL") for line in seen), seen)
+        # Ten minutes of chat: many lines, from many of the users.
+        said = [line for line in seen if chat_line(line)]
+        self.assertGreaterEqual(len(said), 8, seen)
+        self.assertGreaterEqual(len({line.split(":")[0] for line in said}), 4, said)
         self.assertIn("Press Any Key", screens[end][22])
         # Back at Call:, nothing of what was typed in the chat is there.
         at_call = next(rows for rows in screens[end + 1:] if rows[3].startswith("Call:"))

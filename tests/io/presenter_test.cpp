@@ -119,21 +119,32 @@ TEST_F(PresenterTest, TheCursorIsPlacedWhenShownAndMovedAndHiddenOnce) {
 
 TEST_F(PresenterTest, BlinkingTextShowsAndHidesEveryHalfSecond) {
     Write(5, 1, "Hi", Blink(kRed));
-    presenter.Present(screen);
-    double now = clock.Now();
-    bool shownNow = std::fmod(now, 1.0) < 0.5;
-    ASSERT_FALSE(surface.runs.empty());
-    EXPECT_EQ(surface.runs.back().text, shownNow ? "Hi" : "  ");
-    // The cells reach this surface plain red: the presenter does the blink.
-    EXPECT_EQ(surface.runs.back().cells[0].fg, kRed);
-    double next = presenter.NextRedraw();
-    EXPECT_GT(next, now);
-    EXPECT_LE(next - now, 0.5);
+    // Shown for the first half of each second, hidden for the second.
+    const struct {
+        double at;
+        const char* shown;
+        double next;
+    } kMoments[] = {
+        {1000.2, "Hi", 1000.5},
+        {1000.5, "  ", 1001.0},
+        {1001.0, "Hi", 1001.5},
+        {1001.7, "  ", 1002.0},
+    };
+    for (const auto& moment : kMoments) {
+        surface.Forget();
+        clock.WaitKey(moment.at);  // the virtual clock moves to the moment
+        presenter.Present(screen);
+        ASSERT_EQ(surface.runs.size(), 1u) << moment.at;
+        EXPECT_EQ(surface.runs[0].text, moment.shown) << moment.at;
+        // The cells reach this surface plain red: the presenter does the blink.
+        EXPECT_EQ(surface.runs[0].cells[0].fg, kRed);
+        EXPECT_DOUBLE_EQ(presenter.NextRedraw(), moment.next) << moment.at;
+    }
+    // Within a half, nothing changes and nothing is drawn.
     surface.Forget();
-    clock.WaitKey(next);  // the virtual clock moves to the moment
+    clock.WaitKey(1001.8);
     presenter.Present(screen);
-    ASSERT_EQ(surface.runs.size(), 1u);
-    EXPECT_EQ(surface.runs[0].text, shownNow ? "  " : "Hi");
+    EXPECT_TRUE(surface.runs.empty());
     // Without blinking text nothing asks for a redraw.
     Write(5, 1, "Hi");
     presenter.Present(screen);
