@@ -4,7 +4,9 @@ between front ends, or in a circle, and when anything but the storage
 device opens, renames or deletes files. Each folder may include itself and
 the folders below it; the program's entries (app/) stand on top of all."""
 import re
+import shutil
 import sys
+import tempfile
 from pathlib import Path
 
 SRC = Path(__file__).resolve().parent.parent / "src"
@@ -33,13 +35,13 @@ COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 
 
-def main():
+def faults_in(src):
     faults = []
     graph = {}
-    for path in sorted(SRC.rglob("*")):
+    for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
-        name = path.relative_to(SRC).as_posix()
+        name = path.relative_to(src).as_posix()
         folder = name.split("/")[0]
         if folder not in BELOW:
             faults.append(f"{name}: folder {folder}/ has no place among the layers")
@@ -54,7 +56,7 @@ def main():
         for target in INCLUDE.findall(text):
             graph[name].append(target)
             to = target.split("/")[0]
-            if not (SRC / target).exists():
+            if not (src / target).exists():
                 faults.append(f"{name}: includes {target}, which is not in src/")
             elif to not in allowed:
                 faults.append(f"{name}: {folder}/ may not include {target}")
@@ -79,9 +81,40 @@ def main():
         if node not in state:
             visit(node, [node])
 
+    return faults, len(graph)
+
+
+# Faults planted in a copy of src/, each of which the check must find.
+PLANTED = [
+    ("game/endings.cpp", '#include "exchange/dialer.h"\n', "game/ may not include exchange/dialer.h"),
+    ("frontend/curses/terminal.cpp", '#include "frontend/door/door_line.h"\n',
+     "the front end curses/ may not include frontend/door/door_line.h"),
+    ("bbs/cosmos.cpp", '#include "chat/chatter.h"\n', "bbs/ may not include chat/chatter.h"),
+    ("io/presenter.cpp", '#include "frontend/shared/signals.h"\n', "io/ may not include frontend/shared/signals.h"),
+    ("game/save_file.cpp", "static int f() { return ::unlink(\"x\"); }\n", "unlink( outside the storage device"),
+]
+
+
+def planted_faults_are_found():
+    missed = []
+    for file, line, expected in PLANTED:
+        with tempfile.TemporaryDirectory() as scratch:
+            copy = Path(scratch) / "src"
+            shutil.copytree(SRC, copy)
+            target = copy / file
+            target.write_text(line + target.read_text(encoding="utf-8"), encoding="utf-8")
+            found, _ = faults_in(copy)
+            if not any(expected in fault for fault in found):
+                missed.append(f"planted in {file} and not found: {expected} (found {found})")
+    return missed
+
+
+def main():
+    faults, files = faults_in(SRC)
+    faults += planted_faults_are_found()
     for fault in faults:
         print(fault)
-    print(f"{len(graph)} files checked, {len(faults)} faults")
+    print(f"{files} files checked, {len(PLANTED)} planted faults tried, {len(faults)} faults")
     return 1 if faults else 0
 
 

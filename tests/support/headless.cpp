@@ -61,17 +61,17 @@ void Headless::Press(Key key) { script_.Type(BytesOf(key)); }
 void Headless::Wait(double seconds) { script_.Pause(seconds); }
 
 void Headless::SetDate(int year, int month, int day) {
-    wallStart_ = WallTimeNow();
-    wallStart_.year = year;
-    wallStart_.month = month;
-    wallStart_.day = day;
-    wallStartAt_ = now_;
+    LocalTime wall = clock_.WallTime();
+    wall.year = year;
+    wall.month = month;
+    wall.day = day;
+    clock_.SetWallTime(wall);
 }
 
 void Headless::SetTimeOfDay(double seconds) {
-    wallStart_ = WallTimeNow();
-    wallStart_.secondsSinceMidnight = seconds;
-    wallStartAt_ = now_;
+    LocalTime wall = clock_.WallTime();
+    wall.secondsSinceMidnight = seconds;
+    clock_.SetWallTime(wall);
 }
 
 void Headless::QueueRandom(std::vector<double> fractions) {
@@ -86,15 +86,14 @@ double Headless::ScriptedRandom::Fraction() {
 }
 
 LocalTime Headless::WallTime() {
-    now_ += tickPerRead_;
-    return WallTimeNow();
+    clock_.RunFor(tickPerRead_);
+    return clock_.WallTime();
 }
 
-LocalTime Headless::WallTimeNow() const { return LaterBy(wallStart_, now_ - wallStartAt_); }
 
 
 ByteSource::Got Headless::Bytes::ReadBefore(double deadline, std::string& bytes) {
-    switch (headless.script_.ReadBefore(deadline, headless.now_, bytes)) {
+    switch (headless.script_.ReadBefore(deadline, headless.clock_, bytes)) {
         case ScriptedKeys::Read::Bytes: return Got::Bytes;
         case ScriptedKeys::Read::Nothing: return Got::Nothing;
         case ScriptedKeys::Read::Ended: break;

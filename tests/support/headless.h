@@ -16,6 +16,7 @@
 #include "console/random_source.h"
 #include "console/screen.h"
 #include "frontend/script/script_front_end.h"
+#include "frontend/shared/virtual_clock.h"
 #include "io/key_reader.h"
 #include "io/presenter.h"
 #include "io/surface.h"
@@ -61,7 +62,9 @@ public:
     // the world outside the game (puts the disk back, say) at that moment.
     void OnKeyWait(std::function<void()> action) { onKeyWait_ = std::move(action); }
 
-    double Now() override { return now_; }
+    double Now() override { return clock_.Now(); }
+    // The virtual clock itself, for a virtual line that shares it.
+    VirtualClock& virtualClock() { return clock_; }
     LocalTime WallTime() override;
     std::optional<Key> WaitKey(double deadline) override;
     void WaitInput(double deadline) override;
@@ -81,8 +84,6 @@ private:
     private:
         SeededRandom generator_;
     };
-
-    LocalTime WallTimeNow() const;
 
     // The presented image, cell by cell as the presenter drew it. Blinking
     // text keeps its blink bit, as on a terminal that blinks by itself.
@@ -108,9 +109,7 @@ private:
     testing::MemoryStorage noFiles_;
     ImageSurface surface_;
     Presenter presenter_{surface_, *this};
-    double now_ = 1000.0;
-    LocalTime wallStart_{1994, 3, 14, 15 * 3600.0};
-    double wallStartAt_ = 1000.0;
+    VirtualClock clock_{1000.0, LocalTime{1994, 3, 14, 15 * 3600.0}};
     double tickPerRead_ = 0;
     ScriptedRandom random_;
     std::vector<Tone> tones_;

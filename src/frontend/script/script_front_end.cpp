@@ -12,7 +12,7 @@
 namespace zyran {
 
 ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool plain, void (*out)(std::string_view))
-    : files_(files), plain_(plain), start_(SystemWallTime()) {
+    : files_(files), plain_(plain), clock_(0, SystemWallTime()) {
     words_.out = screens_.out = out;
     int line = 1;
     for (size_t i = 0; i < script.size(); ++i) {
@@ -53,18 +53,17 @@ ScriptFrontEnd::ScriptFrontEnd(std::string_view script, Storage& files, bool pla
     }
 }
 
-LocalTime ScriptFrontEnd::WallTime() { return LaterBy(start_, now_); }
 
-ScriptedKeys::Read ScriptedKeys::ReadBefore(double deadline, double& now, std::string& bytes) {
+ScriptedKeys::Read ScriptedKeys::ReadBefore(double deadline, VirtualClock& clock, std::string& bytes) {
     while (!items.empty()) {
         Item& next = items.front();
         if (next.bytes.empty()) {
-            if (now + next.pause > deadline) {
-                next.pause -= deadline - now;
-                now = deadline;
+            if (clock.Now() + next.pause > deadline) {
+                next.pause -= deadline - clock.Now();
+                clock.RunTo(deadline);
                 return Read::Nothing;
             }
-            now += next.pause;
+            clock.RunFor(next.pause);
             items.pop_front();
             continue;
         }
@@ -73,12 +72,12 @@ ScriptedKeys::Read ScriptedKeys::ReadBefore(double deadline, double& now, std::s
         return Read::Bytes;
     }
     if (std::isinf(deadline)) return Read::Ended;
-    now = std::max(now, deadline);
+    clock.RunTo(deadline);
     return Read::Nothing;
 }
 
 ByteSource::Got ScriptFrontEnd::ReadBefore(double deadline, std::string& bytes) {
-    switch (script_.ReadBefore(deadline, now_, bytes)) {
+    switch (script_.ReadBefore(deadline, clock_, bytes)) {
         case ScriptedKeys::Read::Bytes: return Got::Bytes;
         case ScriptedKeys::Read::Nothing: return Got::Nothing;
         case ScriptedKeys::Read::Ended: break;
@@ -87,12 +86,12 @@ ByteSource::Got ScriptFrontEnd::ReadBefore(double deadline, std::string& bytes) 
 }
 
 std::optional<Key> ScriptFrontEnd::Keys::WaitKey(double deadline) {
-    if (!script.plain_) script.screens_.WriteIfNew(script.now_);
+    if (!script.plain_) script.screens_.WriteIfNew(script.clock_.Now());
     return script.reader_.WaitKey(deadline);
 }
 
 void ScriptFrontEnd::Keys::WaitInput(double deadline) {
-    if (!script.plain_) script.screens_.WriteIfNew(script.now_);
+    if (!script.plain_) script.screens_.WriteIfNew(script.clock_.Now());
     script.reader_.WaitInput(deadline);
 }
 

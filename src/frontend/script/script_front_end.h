@@ -20,6 +20,7 @@
 #include "console/screen.h"
 #include "frontend/shared/own_machine.h"
 #include "frontend/shared/silence.h"
+#include "frontend/shared/virtual_clock.h"
 #include "io/key_reader.h"
 #include "io/plain_writer.h"
 
@@ -42,19 +43,19 @@ struct ScriptedKeys {
 
     void Type(std::string bytes) { items.push_back({std::move(bytes)}); }
     void Pause(double seconds) { items.push_back({"", seconds}); }
-    // Appends what comes before `deadline` to `bytes`, moving `now` on.
+    // Appends what comes before `deadline` to `bytes`, moving `clock` on.
     // Ended: the script has run out and the wait would be for ever.
     enum class Read { Bytes, Nothing, Ended };
-    Read ReadBefore(double deadline, double& now, std::string& bytes);
+    Read ReadBefore(double deadline, VirtualClock& clock, std::string& bytes);
 };
 
-class ScriptFrontEnd : public FrontEnd, public Clock, public ByteSource {
+class ScriptFrontEnd : public FrontEnd, public ByteSource {
 public:
     // Throws BadScript. `plain`: a transcript of plain lines, else each
     // screen as its 25 rows. What is written goes to `out`.
     ScriptFrontEnd(std::string_view script, Storage& files, bool plain, void (*out)(std::string_view));
 
-    Clock& clock() override { return *this; }
+    Clock& clock() override { return clock_; }
     KeySource& keys() override { return keys_; }
     Display& display() override { return plain_ ? static_cast<Display&>(words_) : screens_; }
     SoundSink& sound() override { return silence_; }
@@ -63,9 +64,6 @@ public:
     Storage& saves() override { return files_; }
     const FrontEndWords& words() const override { return words_text_; }
 
-    double Now() override { return now_; }
-    // The machine's date and time at the start, run on by the virtual clock.
-    LocalTime WallTime() override;
     // The end of the script ends the run as a caller gone: the game is
     // saved as QUIT saves it.
     Got ReadBefore(double deadline, std::string& bytes) override;
@@ -98,9 +96,9 @@ private:
     ScriptedKeys script_;
     Storage& files_;
     bool plain_;
-    double now_ = 0;
-    LocalTime start_;
-    KeyReader reader_{*this, *this, /*utf8=*/true};
+    // The machine's date and time at the start, run on by the script.
+    VirtualClock clock_;
+    KeyReader reader_{*this, clock_, /*utf8=*/true};
     Keys keys_{*this};
     Words words_;
     Screens screens_;
