@@ -41,6 +41,12 @@ public:
     void Flush() override;
     bool BlinksItself() const override { return form_.terminalBlinks; }
     bool SavesBytes() const override { return true; }
+    // A move is 6 to 8 bytes (CSI row;col H); a cell in the run's colours
+    // is one. Erasing a row's tail (CSI K, after a move) pays from 8 blanks,
+    // the screen (CSI 2J and drawing again what stays) from a row's worth;
+    // a scroll (a region, a move, a line feed, the region reset) is about
+    // 20 bytes, paid for by three rows not drawn again.
+    ByteCosts Costs() const override { return {4, 8, kScreenCols, 3}; }
     bool ErasesWithBackground() const override { return form_.erasesWithBackground; }
     void EraseAll(const Cell& blank) override;
     void EraseToEnd(int row, int col, const Cell& blank) override;

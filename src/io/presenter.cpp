@@ -73,10 +73,6 @@ namespace {
 
 bool Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16; }
 
-// Erasing costs a few bytes of codes; below this many blanks it saves none.
-constexpr int kWorthErasingRow = 8;
-constexpr int kWorthErasingAll = kScreenCols;
-
 }  // namespace
 
 // Blinking text shown or hidden, unless the surface blinks it itself.
@@ -119,9 +115,7 @@ void Presenter::ScrollMoved(const Image& looks) {
         if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestGain = gain;
         top = bottom;
     }
-    // A scroll costs a score of bytes: worth it for a few rows.
-    constexpr int kWorthScrolling = 3;
-    if (bestGain < kWorthScrolling) return;
+    if (bestGain < surface_.Costs().scrollRows) return;
     surface_.ScrollUp(bestTop, bestBottom + 1);
     std::copy(shown_.begin() + (bestTop + 1) * kScreenCols, shown_.begin() + (bestBottom + 2) * kScreenCols,
               shown_.begin() + bestTop * kScreenCols);
@@ -154,7 +148,7 @@ void Presenter::Erase(const Image& looks, std::array<int, kScreenRows>& tails) {
     auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
     for (int bg = 1; bg < 256; ++bg)
         if (net(bg) > net(best)) best = bg;
-    if (net(best) >= kWorthErasingAll) {
+    if (net(best) >= surface_.Costs().eraseAll) {
         surface_.EraseAll(blanks[best]);
         shown_.fill(blanks[best]);
     }
@@ -170,7 +164,7 @@ void Presenter::Erase(const Image& looks, std::array<int, kScreenRows>& tails) {
                 ++toDraw;
             }
         }
-        if (toDraw < kWorthErasingRow) continue;
+        if (toDraw < surface_.Costs().eraseRow) continue;
         std::copy(cells + from, cells + kScreenCols, shown_.begin() + row * kScreenCols + from);
         tails[row] = from;
     }
@@ -181,6 +175,7 @@ void Presenter::Draw(const Screen& screen) {
     hasBlink_ = false;
     bool selfBlink = surface_.BlinksItself();
     bool saveBytes = surface_.SavesBytes();
+    int bridgedGap = surface_.Costs().bridgedGap;
     Image looks;
     Look(screen, looks);
     std::array<int, kScreenRows> tails{};
@@ -213,7 +208,7 @@ void Presenter::Draw(const Screen& screen) {
                 // background (written in the run's foreground, which a
                 // blank does not show).
                 const Cell* last = runLength > 0 ? &run[runLength - 1] : nullptr;
-                bool bridge = last && saveBytes && gap < Surface::kBridgedGap && was.bg == last->bg &&
+                bool bridge = last && saveBytes && gap < bridgedGap && was.bg == last->bg &&
                               (was.fg == last->fg || (Blank(was) && last->fg < 16));
                 if (bridge) {
                     Cell sent = was;

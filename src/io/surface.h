@@ -35,11 +35,20 @@ public:
     virtual bool BlinksItself() const { return false; }
     // Optional, for a surface that pays for every byte (a caller's line):
     // a blank cell's foreground shows nothing, so a blank that differs only
-    // in it is not drawn again; and a stretch of this many unchanged cells
-    // between two changes is sent with them rather than skipped with a
-    // cursor move.
+    // in it is not drawn again; and what its codes cost (Costs) picks the
+    // cheaper of two ways to the same picture.
     virtual bool SavesBytes() const { return false; }
-    static constexpr int kBridgedGap = 4;
+    struct ByteCosts {
+        // A stretch of up to this many unchanged cells between two changes
+        // is sent with them rather than skipped with a cursor move.
+        int bridgedGap = 0;
+        // Erasing pays from this many blanks: a row's tail, the screen.
+        int eraseRow = 8;
+        int eraseAll = kScreenCols;
+        // Scrolling a band pays from this many rows not drawn again.
+        int scrollRows = 3;
+    };
+    virtual ByteCosts Costs() const { return {}; }
     // Optional, for a terminal that erases with the current background
     // (ANSI.SYS, CTerm, qodem): many blanks on one background are erased
     // rather than written, the whole surface at once or a row from `col`
