@@ -850,7 +850,11 @@ class DoorTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    SHARD = [sys.argv.pop(1)] if len(sys.argv) > 1 and sys.argv[1].startswith("--shard=") else []
     BINARY = os.path.abspath(sys.argv.pop(1))
     SCREEN_DUMP = os.path.abspath(sys.argv.pop(1))
     ART = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import shards
+    sys.argv[1:1] = SHARD
+    shards.main(sys.modules[__name__])

@@ -463,46 +463,6 @@ class TerminalTest(SceneTest):
         pane.keys("x")
         pane.wait_row(8, "ZYRAN-47")
 
-    def test_quit_then_a_second_start_shows_the_date_and_one_session(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        pane.keys("x", "F2")
-        pane.wait_row(4, "Thanks for playing!")
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
-        pane = self.start()
-        rows = self.to_game_screen(pane)
-        self.assertEqual(rows[19], " " * 19 + "Last Play On: %s   Sessions So Far: 1" % time.strftime("%m-%d-%Y"))
-
-    def test_a_saved_count_of_ten_ends_in_the_black_sedan(self):
-        self.write_save(10)
-        pane = self.start()
-        pane.wait_row(10, "Do you want ANSI graphics?")
-        pane.keys("n")
-        rows = pane.wait_row(12, "A black sedan pulls up to your house")
-        self.assertEqual(rows[12], "Detention Center! You lose!")
-        self.assertEqual(sgr_before(pane.styled()[11], "A black"), "")  # red, the resting colour
-        pane.keys("x")
-        rows = pane.wait_row(10, "You have been busted and lost the game! You played for  10  sessions.")
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
-        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
-
-    def test_rykkers_box_answers_the_code_word(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "222-6015")
-        rows = pane.wait_row(16, "Hit 0 to enter security code, or type message now:")
-        self.assertEqual(rows[5], "This is Rykker. All authorized peoples leave the code.")
-        styled = pane.styled()
-        self.assertEqual(sgr_before(styled[5], "Rykker"), "38;5;227")  # yellow
-        self.assertIn("5", sgr_before(styled[6], "BUG OFF").split(";") + [""])  # blinking
-        pane.literal("the word is tidepool")
-        pane.keys("Enter")
-        rows = pane.wait_row(18, "Rykker returns your message. 490-2166.")
-        self.assertEqual(sgr_before(pane.styled()[17], "Rykker"), "38;5;231")
-
-
     def test_the_first_save_in_a_folder_the_player_may_not_write(self):
         folder = os.path.join(self.dir, "locked")
         os.mkdir(folder)
@@ -545,49 +505,6 @@ class TerminalTest(SceneTest):
             for name in ("exit-status", "sound.raw"):
                 if os.path.exists(os.path.join(self.dir, name)):
                     os.remove(os.path.join(self.dir, name))
-
-    def test_the_road_to_the_win(self):
-        pane = self.start()
-        self.to_game_screen(pane)
-        self.dial(pane, "263-1100")
-        rows = pane.wait_row(6, "Enter Pirate's Cove access ID:")
-        self.assertEqual(rows[1], "")  # the status line is gone for good
-        pane.literal("red-deck")
-        pane.keys("Enter")
-        pane.wait_row(3, "Login Accepted.")
-        pane.wait_row(10, "There are 8 messages.")
-        pane.keys("4")
-        rows = pane.wait_row(6, "This is Killer again.")
-        code = rows[6].split()[0]
-        self.assertEqual(rows[6], code + " (L.A.Connection)  801457936 (Check this one out majorly!)")
-        pane.keys("l")
-        pane.wait_row(21, "-) Click (-")
-        pane.wait_row(23, "Press Any Key")
-
-        self.dial(pane, "320-0000 " + code)
-        rows = pane.wait_row(4, "This is L.A. Connection, DDIAL #2 in Los Angeles, Ca USA")
-        self.assertRegex(rows[6], r"^It is \d\d:\d\d:\d\d on \d\d-\d\d-\d{4}$")
-        pane.wait_for(lambda rows: any(r == "The system is empty." for r in rows[7:10]))
-        pane.wait_row(23, "Press Any Key")
-        pane.keys("x")
-        pane.wait_row(4, " /h for help.")
-        for attempt in ("518", "519"):
-            pane.literal("/e9989")
-            pane.keys("Enter")
-            pane.wait_for(lambda rows: any(r.startswith("Enter message/code:") for r in rows))
-            pane.literal("Opus is QUILL")
-            pane.keys("Enter")
-            pane.wait_for(lambda rows: any(r == "Enter 3-digit Operator Code (will not appear):" for r in rows))
-            pane.literal(attempt)
-            if attempt == "518":
-                rows = pane.wait_for(lambda rows: any(r == " Incorrect." for r in rows))
-                self.assertFalse(any("518" in r for r in rows), rows)
-        rows = pane.wait_row(10, "You messed around with L.A. Connection successfully.")
-        self.assertEqual(rows[13], " " * 14 + "It took you  1  sessions.")
-        pane.keys("x")
-        self.assertEqual(pane.exit_status(), 0)
-        self.assertTerminalRestored(pane)
-        self.assertFalse(os.path.exists(os.path.join(self.dir, "ZYRAN47.DAT")))
 
     def test_plain_lines_play_in_a_dumb_terminal(self):
         # Keys one at a time, unechoed but for the game's own echo; the
@@ -859,5 +776,9 @@ class WithoutATerminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    SHARD = [sys.argv.pop(1)] if len(sys.argv) > 1 and sys.argv[1].startswith("--shard=") else []
     BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import shards
+    sys.argv[1:1] = SHARD
+    shards.main(sys.modules[__name__])

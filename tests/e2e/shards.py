@@ -1,0 +1,14 @@
+"""Runs a scene file's tests, or one shard of them (--shard K/N: every Nth
+test from the Kth), so that ctest can run a long file's scenes side by side."""
+import sys
+import unittest
+
+
+def main(module):
+    shard, count = 0, 1
+    if len(sys.argv) > 1 and sys.argv[1].startswith("--shard="):
+        shard, count = (int(n) for n in sys.argv.pop(1)[len("--shard="):].split("/"))
+    tests = [test for group in unittest.defaultTestLoader.loadTestsFromModule(module) for test in group]
+    mine = unittest.TestSuite(tests[shard::count])
+    result = unittest.TextTestRunner(verbosity=2).run(mine)
+    sys.exit(0 if result.wasSuccessful() and mine.countTestCases() else 1)
