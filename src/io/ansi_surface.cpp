@@ -46,23 +46,48 @@ void AnsiSurface::Clear() {
     row_ = col_ = -1;
 }
 
+namespace {
+
+// A CSI sequence with one count, the count left out where it is 1.
+std::string Step(int count, char final) {
+    return "\x1b[" + (count == 1 ? std::string() : std::to_string(count)) + final;
+}
+
+}  // namespace
+
+// The shortest way there: from a known place a step along the row or the
+// column, or CR LF to the start of the next row (never a CR alone, which a
+// telnet line must pad); else the absolute move with the first row and
+// column left out, as the terminal defaults them.
 void AnsiSurface::MoveTo(int row, int col) {
     if (row == row_ && col == col_) return;
-    frame_ += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+    std::string best = "\x1b[" + (row == 0 ? std::string() : std::to_string(row + 1)) +
+                       (col == 0 ? std::string() : ";" + std::to_string(col + 1)) + "H";
+    if (row_ >= 0 && col_ >= 0) {
+        auto consider = [&](std::string way) {
+            if (way.size() < best.size()) best = std::move(way);
+        };
+        if (row == row_) consider(col > col_ ? Step(col - col_, 'C') : Step(col_ - col, 'D'));
+        if (col == col_) consider(row > row_ ? Step(row - row_, 'B') : Step(row_ - row, 'A'));
+        if (row == row_ + 1) consider(col == 0 ? "\r\n" : "\r\n" + Step(col, 'C'));
+    }
+    frame_ += best;
     row_ = row;
     col_ = col;
 }
 
-// Only what changed, where the terminal can take it without a reset:
-// bold and blink can only be switched off by SGR 0 on ANSI-BBS terminals.
+// Only what changed. Bold and blink go off with SGR 22 and 25 where the
+// terminal knows them, else only with a reset (SGR 0) and what it undoes.
 void AnsiSurface::SetLook(const Cell& cell) {
     if (cell.fg == fg_ && cell.bg == bg_) return;
     int fg = AnsiColor(cell.fg & 15);
     int bg = AnsiColor(cell.bg & 7);
+    int wasFg = fg_ >= 0 ? AnsiColor(fg_ & 15) : -1;
     bool bright = fg >= 8, blink = cell.fg >= 16 && form_.terminalBlinks;
-    bool wasBright = fg_ >= 0 && (fg_ & 8) != 0;
+    bool wasBright = wasFg >= 8;
     bool wasBlink = fg_ >= 16 && form_.terminalBlinks;
-    bool reset = fg_ < 0 || bg_ < 0 || (!form_.brightCodes && ((wasBright && !bright) || (wasBlink && !blink)));
+    bool dropBright = wasBright && !bright, dropBlink = wasBlink && !blink;
+    bool reset = fg_ < 0 || bg_ < 0 || (!form_.brightCodes && !form_.offCodes && (dropBright || dropBlink));
     std::string codes;
     auto add = [&](int code) { codes += (codes.empty() ? "" : ";") + std::to_string(code); };
     if (reset) codes = "0";
@@ -70,9 +95,11 @@ void AnsiSurface::SetLook(const Cell& cell) {
         if (form_.brightCodes) {
             add(bright ? 90 + fg - 8 : 30 + fg);
         } else {
+            if (!reset && dropBright) add(22);
+            if (!reset && dropBlink) add(25);
             if (bright && (reset || !wasBright)) add(1);
             if (blink && (reset || !wasBlink)) add(5);
-            add(30 + (fg & 7));
+            if (reset || (fg & 7) != (wasFg & 7)) add(30 + (fg & 7));
         }
     }
     if (reset || cell.bg != bg_) add(40 + bg);

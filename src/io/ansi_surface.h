@@ -29,6 +29,9 @@ struct AnsiForm {
     // The terminal has scroll regions (DECSTBM): rows that move up one are
     // scrolled, not drawn again.
     bool scrollsRegions = false;
+    // Bold and blink go off alone with SGR 22 and 25 (CTerm, xterm), not
+    // only with a reset that the colours must then follow.
+    bool offCodes = false;
 };
 
 class AnsiSurface : public Surface {
@@ -51,8 +54,9 @@ public:
     void EraseAll(const Cell& blank) override;
     void EraseToEnd(int row, int col, const Cell& blank) override;
     bool ScrollsRegions() const override { return form_.scrollsRegions; }
-    // Once the terminal has said what it is.
-    void SetScrollsRegions(bool on) { form_.scrollsRegions = on; }
+    // Once the terminal has said what it is: a CTerm (or the like) has
+    // scroll regions and SGR 22 and 25.
+    void SetKnowsCTermCodes(bool on) { form_.scrollsRegions = form_.offCodes = on; }
     void ScrollUp(int top, int bottom) override;
 
 protected:

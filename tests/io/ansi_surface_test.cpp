@@ -48,9 +48,9 @@ TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItCh
     // Colours change by what changed.
     EXPECT_EQ(Frame(),
               "\x1b[0m\x1b[2J"
-              "\x1b[1;1H\x1b[0;31;40mHi  yo"
-              "\x1b[1;20Hfar"
-              "\x1b[2;1H\x1b[93;44mZ"
+              "\x1b[H\x1b[0;31;40mHi  yo"
+              "\x1b[13Cfar"
+              "\r\n\x1b[93;44mZ"
               "\x1b[?25l");
     // A blank that differs only in its unseen foreground is not sent.
     screen.SetColors(kGreen, kBlack);
@@ -67,7 +67,81 @@ TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItCh
     Write(4, 80, "e", kYellow, kBlue);
     Write(5, 1, "f", kYellow, kBlue);
     screen.ShowCursor(false);
-    EXPECT_EQ(Frame(), "\x1b[4;80He\x1b[5;1Hf\x1b[?25l");
+    EXPECT_EQ(Frame(), "\x1b[4;80He\x1b[5Hf\x1b[?25l");
+}
+
+// Each move by its shortest form: from a place the surface knows, a step
+// along the row or the column or CR LF to the next row's start; else the
+// absolute move with a first row or column left out.
+TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
+    const struct {
+        int fromRow, fromCol;  // where a cell was drawn last; -1: nowhere known
+        int row, col;          // where the next cell goes (0-based)
+        const char* bytes;
+    } kMoves[] = {
+        {-1, -1, 0, 0, "\x1b[H"},
+        {-1, -1, 4, 0, "\x1b[5H"},
+        {-1, -1, 0, 9, "\x1b[;10H"},
+        {-1, -1, 4, 9, "\x1b[5;10H"},
+        {2, 4, 2, 5, ""},  // the next cell: no move at all
+        {2, 4, 2, 6, "\x1b[C"},
+        {2, 4, 2, 20, "\x1b[15C"},
+        {2, 4, 2, 1, "\x1b[4D"},
+        {2, 4, 3, 0, "\r\n"},
+        {2, 4, 3, 2, "\x1b[4;3H"},  // as short as CR LF and a step: the absolute one
+        {2, 4, 3, 5, "\x1b[B"},
+        {2, 4, 10, 5, "\x1b[8B"},
+        {2, 4, 0, 5, "\x1b[2A"},
+        {2, 4, 12, 40, "\x1b[13;41H"},
+        {0, 79, 1, 0, "\x1b[2H"},  // past the last column the terminal waits to wrap
+    };
+    const Cell kCell{'a', kWhite, kBlack};
+    for (const auto& move : kMoves) {
+        Captured line{AnsiForm{}};
+        line.Clear();
+        if (move.fromRow >= 0) line.DrawRun(move.fromRow, move.fromCol, std::span(&kCell, 1));
+        line.Flush();
+        line.sent.clear();
+        line.DrawRun(move.row, move.col, std::span(&kCell, 1));
+        line.Flush();
+        std::string colour = move.fromRow < 0 ? "\x1b[0;37;40m" : "";
+        EXPECT_EQ(line.sent, (move.fromRow < 0 ? std::string(move.bytes) + colour : move.bytes) + "a")
+            << move.fromRow << "," << move.fromCol << " to " << move.row << "," << move.col;
+    }
+}
+
+// Each change of colour by what changed: on a terminal that knows SGR 22
+// and 25, bold and blink go off alone; elsewhere only a reset takes them
+// off, and the colours follow it.
+TEST(AnsiShortestForms, EachColourChangeIsItsShortestForm) {
+    const struct {
+        Cell from, to;
+        const char* withOffCodes;
+        const char* withoutThem;
+    } kChanges[] = {
+        {{'a', kBrightWhite, kBlack}, {'b', kWhite, kBlack}, "\x1b[22m", "\x1b[0;37;40m"},
+        {{'a', static_cast<uint8_t>(Blink(kRed)), kBlack}, {'b', kRed, kBlack}, "\x1b[25m", "\x1b[0;31;40m"},
+        {{'a', kYellow, kBlue}, {'b', kRed, kBlue}, "\x1b[22;31m", "\x1b[0;31;44m"},
+        {{'a', static_cast<uint8_t>(Blink(kYellow)), kBlack}, {'b', kRed, kBlack}, "\x1b[22;25;31m",
+         "\x1b[0;31;40m"},
+        {{'a', kRed, kBlack}, {'b', kLightRed, kBlack}, "\x1b[1m", "\x1b[1m"},
+        {{'a', kRed, kBlack}, {'b', static_cast<uint8_t>(Blink(kRed)), kBlack}, "\x1b[5m", "\x1b[5m"},
+        {{'a', kRed, kBlack}, {'b', kGreen, kBlack}, "\x1b[32m", "\x1b[32m"},
+        {{'a', kRed, kBlack}, {'b', kRed, kBlue}, "\x1b[44m", "\x1b[44m"},
+    };
+    for (bool offCodes : {true, false}) {
+        for (const auto& change : kChanges) {
+            Captured line{AnsiForm{.brightCodes = false, .terminalBlinks = true, .offCodes = offCodes}};
+            line.Clear();
+            line.DrawRun(0, 0, std::span(&change.from, 1));
+            line.Flush();
+            line.sent.clear();
+            line.DrawRun(0, 1, std::span(&change.to, 1));
+            line.Flush();
+            EXPECT_EQ(line.sent, std::string(offCodes ? change.withOffCodes : change.withoutThem) + "b")
+                << offCodes << " " << int(change.from.fg) << " to " << int(change.to.fg);
+        }
+    }
 }
 
 TEST_F(AnsiSurfaceTest, GlyphsAreUtf8AndThePaletteIsSentBeforeTheFirstFrame) {

@@ -60,7 +60,7 @@ public:
     // CTerm's doorway mode, once the terminal has said it is one.
     void SetDoorway(bool doorway) { surface_.doorway = doorway; }
     // Scroll regions, for a terminal known to have them (CTerm).
-    void SetScrollsRegions(bool on) { surface_.SetScrollsRegions(on); }
+    void SetKnowsCTermCodes(bool on) { surface_.SetKnowsCTermCodes(on); }
     // The caller's time and idle limits hold (the game) or not (the door's
     // own probe and notices).
     void HoldLimits(bool on) { limits_.Hold(on); }
