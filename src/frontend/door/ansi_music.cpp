@@ -92,11 +92,15 @@ int NearestNote(double frequency) {
 // it, since the digits after N are its number.
 class Writer {
 public:
-    int tempo() const { return tempo_ < 0 ? 120 : tempo_; }
+    explicit Writer(CtermSettings& settings) : has_(settings) {
+        if (!has_.background) out_ += "MB";
+        has_.background = true;
+    }
+    int tempo() const { return has_.tempo < 0 ? 120 : has_.tempo; }
     void Note(int number, Length length, const Shape& shape) {
-        if (shape.command != shape_) {
+        if (shape.command != has_.shape) {
             out_ += shape.command;
-            shape_ = shape.command;
+            has_.shape = shape.command;
         }
         Settings(length);
         out_ += "N" + std::to_string(number);
@@ -119,28 +123,27 @@ public:
 
 private:
     void Settings(Length length) {
-        if (length.tempo != tempo_) {
+        if (length.tempo != has_.tempo) {
             out_ += "T" + std::to_string(length.tempo);
-            tempo_ = length.tempo;
+            has_.tempo = length.tempo;
         }
-        if (length.length != length_) {
+        if (length.length != has_.length) {
             out_ += "L" + std::to_string(length.length);
-            length_ = length.length;
+            has_.length = length.length;
         }
     }
 
-    // CTerm keeps its settings from one string to the next: the first note
-    // of each string sets them all.
-    std::string out_ = "MB";
-    const char* shape_ = nullptr;
-    int tempo_ = -1;
-    int length_ = -1;
+    // CTerm keeps its settings from one string to the next (a reset of the
+    // terminal alone sets them back), so only a change is written.
+    std::string out_;
+    CtermSettings& has_;
 };
 
 }  // namespace
 
-std::string CtermMusic(std::span<const Tone> tones, double from) {
-    Writer out;
+std::string CtermMusic(std::span<const Tone> tones, double from, CtermSettings* settings) {
+    CtermSettings fresh;
+    Writer out(settings ? *settings : fresh);
     double at = from;
     // `at` follows the caller's terminal: each note is made to end where
     // the game's does, so CTerm's rounding never adds up along a tune.
@@ -160,7 +163,7 @@ void AnsiMusic::Flush(double now) {
     // queued behind what it plays; otherwise it begins on arrival.
     double from = std::max(now, playedTo_);
     // Ended by 0x0E alone: CTerm draws a 0x0F after it as a glyph.
-    std::string music = "\x1b[|" + CtermMusic(pending_, from) + "\x0e";
+    std::string music = "\x1b[|" + CtermMusic(pending_, from, &settings_) + "\x0e";
     const Tone& last = pending_.back();
     playedTo_ = std::max(from, last.start + last.Whole());
     pending_.clear();

@@ -24,9 +24,20 @@ namespace zyran {
 // sounds the first six octaves only.
 extern const double kCtermNotes[84];
 
+// What a CTerm keeps from one music string to the next (its tempo, note
+// length and shape, foreground or background): a string sets only what
+// differs from what the last one left. Unknown at first.
+struct CtermSettings {
+    bool background = false;
+    const char* shape = nullptr;
+    int tempo = -1;
+    int length = -1;
+};
+
 // The MML for `tones` (one run, in order of start): a pause first when the
 // first tone starts after `from`, the caller's terminal's moment to begin.
-std::string CtermMusic(std::span<const Tone> tones, double from);
+// `settings`: what the terminal has, updated; none: a string that sets all.
+std::string CtermMusic(std::span<const Tone> tones, double from, CtermSettings* settings = nullptr);
 
 // A speaker that writes the tunes to the caller's line.
 class AnsiMusic : public SoundSink {
@@ -43,6 +54,7 @@ private:
     std::vector<Tone> pending_;
     // When the caller's terminal will have played all it was sent.
     double playedTo_ = 0;
+    CtermSettings settings_;
 };
 
 }  // namespace zyran

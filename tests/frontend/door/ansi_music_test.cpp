@@ -166,7 +166,40 @@ TEST(AnsiMusic, EachRunGoesOutBeforeTheGameSleepsAsOneBackgroundString) {
     music.Play({1.0, 0.4375, 440, 0.5});
     music.Flush(0.2);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], "\x1b[|MBMNT120L4N33\x0e");
+    // CTerm keeps the settings the first string left: the next sets none.
+    EXPECT_EQ(sent[1], "\x1b[|N33\x0e");
+}
+
+// The game's tunes one after another, as a call plays them, to one CTerm
+// that keeps its settings between strings: each string sets only what
+// changed, and every note is still heard as the game plays it.
+TEST(AnsiMusic, TunesInARowSetOnlyWhatChangedAndSoundAsPlayed) {
+    Headless headless;
+    Console con(headless.devices());
+    Tunes tunes(con);
+    std::vector<std::string> sent;
+    AnsiMusic music([&](std::string_view bytes) { sent.emplace_back(bytes); });
+    Cterm terminal;
+    size_t played = 0, headers = 0;
+    for (const auto& [name, play] : kTunes) {
+        (tunes.*play)();
+        const std::vector<Tone>& tones = headless.tones();
+        double from = tones[played].start;
+        for (size_t i = played; i < tones.size(); ++i) music.Play(tones[i]);
+        music.Flush(from);
+        ASSERT_FALSE(sent.empty());
+        std::string body = sent.back().substr(3, sent.back().size() - 4);
+        headers += body.rfind("MB", 0) == 0;
+        std::vector<Heard> heard = terminal.Play(body, from);
+        ASSERT_EQ(heard.size(), tones.size() - played) << name << ": " << body;
+        for (size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_NEAR(heard[i].frequency / tones[played + i].frequency, 1, 0.01) << name << " note " << i;
+            EXPECT_NEAR(heard[i].sound / tones[played + i].duration, 1, 0.01) << name << " note " << i;
+        }
+        played = tones.size();
+        con.Pause(60);  // each tune heard out before the next
+    }
+    EXPECT_EQ(headers, 1u);  // background music is said once
 }
 
 // A tune's octave is the one the last tune left (CompuChat's climbs to the
