@@ -98,6 +98,7 @@ bench: build
 	@python3 bench/measure_sound.py $(BUILD)/zyran47
 	@python3 bench/measure_start.py $(BUILD)/zyran47
 	@python3 bench/measure_door.py $(BUILD)/zyran47 "tests/data/art/cl!-al05.ans"
+	@/usr/bin/python3 bench/measure_slow_line.py $(BUILD)/zyran47 $(if $(BASELINE),--baseline $(BASELINE))
 	@$(MAKE) --no-print-directory web-bench
 
 clean:

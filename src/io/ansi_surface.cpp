@@ -124,13 +124,14 @@ void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {
     frame_ += "\x1b[K";
 }
 
-void AnsiSurface::ScrollUp(int top, int bottom) {
-    // The freed row takes the background in force: black.
-    SetLook(Cell{' ', 7, 0});
+void AnsiSurface::ScrollUp(int top, int bottom, int lines) {
+    // The freed rows take the background in force: black. Their
+    // foreground shows nothing, so the one in force stays.
+    if (bg_ != 0) SetLook(Cell{' ', static_cast<uint8_t>(fg_ >= 0 && fg_ < 16 ? fg_ : 7), 0});
     // A line feed at the region's bottom scrolls the region alone; setting
     // and resetting the region both home the cursor.
     frame_ += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r\x1b[" +
-              std::to_string(bottom + 1) + ";1H\n\x1b[r";
+              std::to_string(bottom + 1) + "H" + std::string(static_cast<size_t>(lines), '\n') + "\x1b[r";
     row_ = col_ = -1;
 }
 

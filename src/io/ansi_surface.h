@@ -57,7 +57,7 @@ public:
     // Once the terminal has said what it is: a CTerm (or the like) has
     // scroll regions and SGR 22 and 25.
     void SetKnowsCTermCodes(bool on) { form_.scrollsRegions = form_.offCodes = on; }
-    void ScrollUp(int top, int bottom) override;
+    void ScrollUp(int top, int bottom, int lines) override;
 
 protected:
     // Where a frame's bytes go.

@@ -103,23 +103,27 @@ void Presenter::ScrollMoved(const Image& looks) {
             if (!Shown(looks[lookRow * kScreenCols + col], shown_[shownRow * kScreenCols + col])) return false;
         return true;
     };
-    // 0-based rows: the band [bestTop, bestBottom] shows the rows below it.
-    int bestTop = 0, bestBottom = -1, bestGain = 0;
-    for (int top = 0; top < kScreenRows - 1;) {
-        if (!same(top, top + 1)) {
-            ++top;
-            continue;
+    // 0-based rows: the band [bestTop, bestBottom] shows the rows `bestBy`
+    // below it. A chat adds a line or a few at a time (its warning two,
+    // its end four).
+    constexpr int kMostRows = 8;
+    int bestTop = 0, bestBottom = -1, bestBy = 1, bestGain = 0;
+    for (int by = 1; by <= kMostRows; ++by)
+        for (int top = 0; top + by < kScreenRows;) {
+            if (!same(top, top + by)) {
+                ++top;
+                continue;
+            }
+            int bottom = top, gain = 0;
+            while (bottom + by < kScreenRows && same(bottom, bottom + by)) gain += !same(bottom, bottom), ++bottom;
+            if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestBy = by, bestGain = gain;
+            top = bottom;
         }
-        int bottom = top, gain = 0;
-        while (bottom < kScreenRows - 1 && same(bottom, bottom + 1)) gain += !same(bottom, bottom), ++bottom;
-        if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestGain = gain;
-        top = bottom;
-    }
     if (bestGain < surface_.Costs().scrollRows) return;
-    surface_.ScrollUp(bestTop, bestBottom + 1);
-    std::copy(shown_.begin() + (bestTop + 1) * kScreenCols, shown_.begin() + (bestBottom + 2) * kScreenCols,
+    surface_.ScrollUp(bestTop, bestBottom + bestBy, bestBy);
+    std::copy(shown_.begin() + (bestTop + bestBy) * kScreenCols, shown_.begin() + (bestBottom + bestBy + 1) * kScreenCols,
               shown_.begin() + bestTop * kScreenCols);
-    std::fill(shown_.begin() + (bestBottom + 1) * kScreenCols, shown_.begin() + (bestBottom + 2) * kScreenCols,
+    std::fill(shown_.begin() + (bestBottom + 1) * kScreenCols, shown_.begin() + (bestBottom + bestBy + 1) * kScreenCols,
               Cell{' ', 7, 0});
 }
 

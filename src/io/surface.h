@@ -59,11 +59,11 @@ public:
     virtual void EraseAll(const Cell& /*blank*/) {}
     virtual void EraseToEnd(int /*row*/, int /*col*/, const Cell& /*blank*/) {}
     // Optional, for a terminal with scroll regions (DECSTBM): rows top to
-    // bottom move up one, the bottom row left blank on black. A chat that
-    // moves up a row costs a few bytes then, not the screen again. Used
-    // only where the surface is the screen's own size.
+    // bottom move up `lines`, the rows left at the bottom blank on black.
+    // A chat that moves up a row or two costs a few bytes then, not the
+    // screen again. Used only where the surface is the screen's own size.
     virtual bool ScrollsRegions() const { return false; }
-    virtual void ScrollUp(int /*top*/, int /*bottom*/) {}
+    virtual void ScrollUp(int /*top*/, int /*bottom*/, int /*lines*/) {}
 };
 
 }  // namespace zyran

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "console/music_player.h"
 #include "exchange/startup.h"
 #include "game/save_file.h"
+#include "io/ansi_surface.h"
+#include "io/presenter.h"
 #include "support/chat_handles.h"
 #include "support/headless_game.h"
 
@@ -206,6 +209,67 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
     EXPECT_GT(note, 29u + 10 + 29 + 10);
     EXPECT_FALSE(con.noteQueue().RefillOn());
     EXPECT_GT(con.noteQueue().End(), ended);
+}
+
+// The chat as a caller's CTerm gets it, on a 2400-baud budget: once the
+// viewport is full each new line is a scroll of the chat's rows and the
+// line's own text, never the screen cleared and drawn again.
+TEST_F(CompuChatTest, OnACallersLineTheChatScrollsAndNeverClears) {
+    struct Line : AnsiSurface {
+        Line()
+            : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true,
+                                   .scrollsRegions = true, .offCodes = true}) {}
+        void Send(std::string_view bytes) override { sent += bytes; }
+        std::string sent;
+    } line;
+    Presenter caller(line, headless);
+    headless.SetTimeOfDay(20 * 3600);
+    headless.QueueRandom({0.999});
+    size_t loggedIn = std::string::npos;
+    // Lines the chat has shown since the log-in: rows filled, and rows the
+    // viewport (3 to 23) moved up by.
+    int lines = 0;
+    std::vector<std::string> before;
+    bool chatEnded = false;
+    headless.OnKeyWait([&] {
+        const Screen& shown = con.screen();
+        caller.Present(shown);
+        std::vector<std::string> rows;
+        for (int row = 3; row <= 23; ++row) rows.push_back(shown.RowText(row));
+        bool loggingIn = std::any_of(rows.begin(), rows.end(),
+                                     [](const std::string& row) { return row.rfind("** ZERO Logging In at", 0) == 0; });
+        if (loggedIn == std::string::npos && !loggingIn) return;
+        if (loggedIn == std::string::npos) loggedIn = line.sent.size();
+        if (chatEnded) return;
+        chatEnded = std::find(rows.begin(), rows.end(), "Time is up...") != rows.end();
+        auto filled = [](const std::vector<std::string>& rs) {
+            return std::count_if(rs.begin(), rs.end(),
+                                 [](const std::string& r) { return r.find_first_not_of(' ') != std::string::npos; });
+        };
+        if (!before.empty() && rows != before) {
+            long had = filled(before);
+            if (std::equal(before.begin(), before.begin() + had, rows.begin())) {
+                lines += static_cast<int>(std::max(0L, filled(rows) - had));  // the rows still filling
+            } else {
+                size_t by = 1;
+                while (by < rows.size() && !std::equal(rows.begin(), rows.end() - by, before.begin() + by)) ++by;
+                if (by < rows.size()) lines += static_cast<int>(by);
+            }
+        }
+        before = rows;
+    });
+    EXPECT_FALSE(Call("748-2428", "FREEPASS\rzero\r"));
+    ASSERT_NE(loggedIn, std::string::npos);
+    std::string chat = line.sent.substr(loggedIn);
+    int timeRow = RowOf("Time is up...");
+    ASSERT_NE(timeRow, 0);
+    EXPECT_GT(lines, 10);
+    EXPECT_EQ(chat.find("\x1b[2J"), std::string::npos) << ::testing::PrintToString(chat);
+    size_t scrolls = 0;
+    for (size_t at = chat.find("r\x1b["); at != std::string::npos; at = chat.find("r\x1b[", at + 1))
+        scrolls += chat.compare(at, 6, "r\x1b[23H") == 0;
+    EXPECT_GE(scrolls, static_cast<size_t>(lines - 21)) << lines;
+    EXPECT_LE(chat.size(), 150u * lines) << chat.size() << " bytes for " << lines << " lines";
 }
 
 TEST_F(CompuChatTest, TheLogInLineAndTheFirstLinesOfTalk) {

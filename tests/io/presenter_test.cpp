@@ -227,11 +227,12 @@ struct ScrollingTerminal : Surface {
     void PlaceCursor(int, int, bool) override {}
     void Flush() override {}
     bool ScrollsRegions() const override { return true; }
-    void ScrollUp(int top, int bottom) override {
+    void ScrollUp(int top, int bottom, int lines) override {
         ++scrolls;
-        std::copy(cells.begin() + (top + 1) * kScreenCols, cells.begin() + (bottom + 1) * kScreenCols,
+        std::copy(cells.begin() + (top + lines) * kScreenCols, cells.begin() + (bottom + 1) * kScreenCols,
                   cells.begin() + top * kScreenCols);
-        std::fill(cells.begin() + bottom * kScreenCols, cells.begin() + (bottom + 1) * kScreenCols, Cell{' ', 7, 0});
+        std::fill(cells.begin() + (bottom + 1 - lines) * kScreenCols, cells.begin() + (bottom + 1) * kScreenCols,
+                  Cell{' ', 7, 0});
     }
 };
 
@@ -244,6 +245,9 @@ TEST(PresenterScroll, AChatThatMovesUpARowIsScrolledAndEndsAsTheScreen) {
     std::vector<std::string> lines;
     for (int n = 0; n < 30; ++n) {
         lines.push_back("<user" + std::to_string(n) + "> says line " + std::to_string(n) + " of the chat");
+        // Now and then two lines come in one frame (a warning and its
+        // second line): the rows move up two.
+        if (n % 5 == 4) lines.push_back("** and a second line " + std::to_string(n));
         // Cleared and drawn again, the newest line at the bottom.
         screen.Blank(3, 24);
         int first = std::max(0, static_cast<int>(lines.size()) - 22);
@@ -256,11 +260,12 @@ TEST(PresenterScroll, AChatThatMovesUpARowIsScrolledAndEndsAsTheScreen) {
                 ASSERT_EQ(terminal.cells[(row - 1) * kScreenCols + col - 1], screen.At(row, col)) << n << " " << row;
         // Once the chat fills its rows, each new line is a scroll and the
         // line itself.
-        if (n > 22) {
-            EXPECT_LE(terminal.cellsDrawn, 80u) << n;
+        if (lines.size() > 23) {
+            EXPECT_LE(terminal.cellsDrawn, 160u) << n;
         }
     }
-    EXPECT_EQ(terminal.scrolls, 30 - 22);
+    // One scroll a frame once the rows are full (from the 20th frame).
+    EXPECT_EQ(terminal.scrolls, 11);
 }
 
 // On the line: the scroll is a region, a line feed and the region reset.
@@ -270,9 +275,14 @@ TEST(PresenterScroll, TheAnsiSurfaceScrollsWithARegionAndALineFeed) {
         void Send(std::string_view bytes) override { sent += bytes; }
         std::string sent;
     } line;
-    line.ScrollUp(2, 23);
+    line.ScrollUp(2, 23, 1);
     line.Flush();
-    EXPECT_EQ(line.sent, "\x1b[0;37;40m\x1b[3;24r\x1b[24;1H\n\x1b[r");
+    EXPECT_EQ(line.sent, "\x1b[0;37;40m\x1b[3;24r\x1b[24H\n\x1b[r");
+    // On black already, two rows: no colour, two line feeds.
+    line.sent.clear();
+    line.ScrollUp(2, 23, 2);
+    line.Flush();
+    EXPECT_EQ(line.sent, "\x1b[3;24r\x1b[24H\n\n\x1b[r");
 }
 
 }  // namespace

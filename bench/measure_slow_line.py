@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""The door on a 2400-baud line: a caller with SyncTERM's answers plays the
+road to the win with the title art, then sits 150 s in CompuChat (long
+enough for the chat to fill its rows and scroll). The door writes to a
+pty read as fast as it comes, each chunk timed; a line of 240
+bytes a second each way is then laid over that timeline (a pacing proxy
+with room for all the door writes), so each figure is what a modem caller
+would see. Each figure is printed beside its goal, and beside a baseline
+build's when one is given.
+
+Usage: measure_slow_line.py ZYRAN47 [--art ART_FILE] [--baseline OLD_ZYRAN47] [--chat-seconds N]
+(Debian's python3, for pyte.)
+"""
+import argparse
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import tempfile
+import time
+
+import pyte
+
+BAUD_BYTES = 240.0  # 2400 baud: ten bits a byte
+CTERM_ATTRIBUTES = b"\x1b[=67;84;101;114;109;1;318;2c"
+CHAT_LINE = re.compile(r"^(Killer|Gran Prix|Top\*Dog|Bad Boy|Hulkster|Flamingo|Rykker|Trickster|Missy|Wabbit): ")
+
+
+class Caller:
+    """A CTerm caller on the door's pty: every chunk the door writes, timed."""
+
+    def __init__(self, binary, folder):
+        drop = os.path.join(folder, "DOOR32.SYS")
+        with open(drop, "w") as f:
+            f.write("0\r\n0\r\n2400\r\nbench\r\n1\r\nBench\r\nBench\r\n50\r\n60\r\n1\r\n1\r\n")
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execv(binary, [binary, "--door", drop, "-C", folder])
+        self.start = time.time()
+        self.chunks = []  # (seconds since start, bytes)
+        self.sends = []  # seconds since start at which each typed stretch began
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.ByteStream(self.screen)
+
+    def now(self):
+        return time.time() - self.start
+
+    def read(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.fd, 65536)
+        except OSError:
+            return False
+        if not chunk:
+            return False
+        self.chunks.append((self.now(), chunk))
+        if b"\x1b[6n" in chunk:
+            os.write(self.fd, b"\x1b[25;80R")
+        if b"\x1b[c" in chunk:
+            os.write(self.fd, CTERM_ATTRIBUTES)
+        # pyte knows no music strings: they are taken out of what it reads.
+        self.stream.feed(re.sub(rb"\x1b\[\|[^\x0e]*\x0e", b"", chunk))
+        return True
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def until(self, wanted, limit=30.0, quiet=0.4):
+        """Reads until `wanted` is on the screen and the door falls quiet."""
+        deadline = time.time() + limit
+        while wanted not in self.text():
+            if time.time() > deadline:
+                raise AssertionError("no %r on the screen:\n%s" % (wanted, self.text()))
+            self.read(0.1)
+        while self.read(quiet):
+            pass
+
+    def send(self, keys):
+        """Types `keys` at a typist's pace, without waiting for the echoes."""
+        self.sends.append(self.now())
+        for key in keys:
+            os.write(self.fd, bytes([key]))
+            time.sleep(0.02)
+
+    def run_for(self, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            self.read(min(0.1, max(0.0, deadline - time.time())))
+
+    def end(self):
+        os.kill(self.pid, signal.SIGTERM)
+        os.waitpid(self.pid, 0)
+
+
+def line_waits(chunks, sends):
+    """Laid over a 240-byte line: what the caller waits, summed over the
+    stretches between what they type (they type once a screen is in), and
+    each chunk's lateness."""
+    waits, late = 0.0, []
+    bounds = sends + [float("inf")]
+    i = 0
+    begin = 0.0
+    for bound in bounds:
+        arrived = begin
+        last_written = None
+        while i < len(chunks) and chunks[i][0] < bound:
+            written, data = chunks[i]
+            arrived = max(arrived, written) + len(data) / BAUD_BYTES
+            late.append((written, arrived - written))
+            last_written = written
+            i += 1
+        if last_written is not None:
+            waits += arrived - last_written
+        begin = bound
+    return waits, late
+
+
+def visible_cells(screen):
+    """The cells that show a glyph: a blank shows only its background."""
+    return sum(1 for row in screen.display for ch in row if ch not in " \x00")
+
+
+def road_to_the_win(binary, art):
+    folder = tempfile.mkdtemp(prefix="zyran-slow-")
+    try:
+        if art:
+            shutil.copy(art, os.path.join(folder, "ZYRANINT.ANS"))
+        caller = Caller(binary, folder)
+        caller.until("Do you want ANSI graphics?", quiet=1.0)
+        art_from = len(caller.chunks)
+        caller.send(b"y")
+        caller.until("", quiet=1.0)
+        art_bytes = sum(len(c) for _, c in caller.chunks[art_from:])
+        art_cells = visible_cells(caller.screen)
+        steps = [(b"x", "Sessions So Far"), (b"x", "instuctions?"), (b"n", "Press Any Key"), (b"x", "Call:"),
+                 (b"263-1100\r", "access ID:"), (b"red-deck\r", "There are 8 messages."),
+                 (b"4", "(Check this one out majorly!)"), (b"l", "Press Any Key"), (b"x", "Call:"),
+                 (b"320-0000 570924168\r", "The system is empty."), (b"x", "/h for help.")]
+        for keys, wanted in steps:
+            caller.send(keys)
+            caller.until(wanted)
+        for attempt in (b"518", b"519"):
+            caller.send(b"/e9989\r")
+            caller.until("Enter message/code:")
+            caller.send(b"Opus is QUILL\r")
+            caller.until("Operator Code")
+            caller.send(attempt)
+        caller.until("It took you  1  sessions.")
+        total = sum(len(c) for _, c in caller.chunks)
+        waits, _ = line_waits(caller.chunks, caller.sends)
+        run = caller.now()
+        caller.end()
+        return {"bytes": total, "waits": waits, "unthrottled": run, "art_bytes": art_bytes, "art_cells": art_cells}
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def chat_visit(binary, seconds):
+    folder = tempfile.mkdtemp(prefix="zyran-slow-chat-")
+    try:
+        caller = Caller(binary, folder)
+        caller.until("Do you want ANSI graphics?", quiet=1.0)
+        for keys, wanted in ((b"n", "Sessions So Far"), (b"x", "instuctions?"), (b"n", "Press Any Key"),
+                             (b"x", "Call:"), (b"748-2428\r", "password:"), (b"freepass\r", "HANDLE:"),
+                             (b"ZER0 COOL\r", "Logging In")):
+            caller.send(keys)
+            caller.until(wanted, quiet=0.1)
+        began = caller.now()
+        first = len(caller.chunks)
+        seen = set()
+        shown = 0
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            caller.read(0.1)
+            for row in caller.screen.display[2:24]:
+                row = row.rstrip()
+                if CHAT_LINE.match(row) and row not in seen:
+                    seen.add(row)
+                    shown += len(row)
+        chunks = caller.chunks[first:]
+        data = b"".join(c for _, c in chunks)
+        _, late = line_waits(chunks, [])
+        late = sorted(lateness for _, lateness in late)
+        caller.end()
+        return {"seconds": caller.now() - began, "bytes": len(data), "lines": len(seen), "shown": shown,
+                "clears": data.count(b"\x1b[2J"), "late90": late[int(0.9 * (len(late) - 1))] if late else 0.0,
+                "lateMax": late[-1] if late else 0.0}
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("--art", help="a board's title art (ZYRANINT.ANS); the game's own without it")
+    parser.add_argument("--baseline")
+    parser.add_argument("--chat-seconds", type=float, default=150.0)
+    args = parser.parse_args()
+    builds = [("now", args.binary)] + ([("baseline", args.baseline)] if args.baseline else [])
+    results = {name: (road_to_the_win(binary, args.art), chat_visit(binary, args.chat_seconds))
+               for name, binary in builds}
+
+    def row(label, figure, goal=None, met=None):
+        cells = ["%-10s" % (figure(*results[name])) for name, _ in builds]
+        verdict = "" if met is None else ("  met" if met(*results["now"]) else "  NOT met")
+        print("%-52s %s%s%s" % (label, "  ".join(cells), "  (goal: %s)" % goal if goal else "", verdict))
+
+    print("%-52s %s" % ("at 2400 baud (240 bytes a second)", "  ".join("%-10s" % name for name, _ in builds)))
+    row("the winning run: bytes", lambda w, c: "%d" % w["bytes"])
+    row("the winning run: seconds waited on the line", lambda w, c: "%.1f" % w["waits"], "at most 10",
+        lambda w, c: w["waits"] <= 10)
+    row("the winning run: seconds unthrottled", lambda w, c: "%.1f" % w["unthrottled"])
+    row("title art: bytes, visible cells", lambda w, c: "%d, %d" % (w["art_bytes"], w["art_cells"]))
+    row("title art: bytes per visible cell", lambda w, c: "%.2fx" % (w["art_bytes"] / max(1, w["art_cells"])),
+        "at most 1.5x", lambda w, c: w["art_bytes"] <= 1.5 * w["art_cells"])
+    row("CompuChat: chat lines in the visit", lambda w, c: "%d" % c["lines"])
+    row("CompuChat: bytes a chat line", lambda w, c: "%d" % (c["bytes"] / max(1, c["lines"])), "at most 150",
+        lambda w, c: c["bytes"] <= 150 * max(1, c["lines"]))
+    row("CompuChat: bytes per character shown", lambda w, c: "%.1fx" % (c["bytes"] / max(1, c["shown"])),
+        "at most 3x", lambda w, c: c["bytes"] <= 3 * max(1, c["shown"]))
+    row("CompuChat: screens cleared after the log-in", lambda w, c: "%d" % c["clears"], "none",
+        lambda w, c: c["clears"] == 0)
+    row("CompuChat: chat text late at the 90th percentile, s", lambda w, c: "%.2f" % c["late90"], "at most 1",
+        lambda w, c: c["late90"] <= 1)
+    row("CompuChat: chat text late at worst, s", lambda w, c: "%.2f" % c["lateMax"])
+
+
+if __name__ == "__main__":
+    main()
