@@ -4,7 +4,7 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps fuzz bench clean install uninstall package web web-test web-bench
+.PHONY: play test build deps fuzz bench clean install uninstall package web web-test web-bench door-release
 
 deps:
 	@scripts/install-deps.sh
@@ -81,6 +81,11 @@ web-test: web
 
 web-bench: web
 	@node web/test/web_bench.mjs build-web
+
+# The door's release archives for x86_64 and aarch64 Linux in dist/, each
+# checked by the door scenes (the aarch64 one under qemu-aarch64).
+door-release: deps
+	@scripts/door-release.sh
 
 # Each libFuzzer target for a minute; not part of make test.
 fuzz:

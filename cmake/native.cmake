@@ -1,6 +1,20 @@
+# The door's release build (make door-release): one program linked whole,
+# that runs on any Linux of its processor with no library of the machine.
+# A static program cannot load a shared library safely, so it plays
+# silently; SDL2's headers alone are used (the host's, where the cross
+# build's machine has none: the types are the same on every 64-bit Linux).
+option(ZYRAN_STATIC "Link the program statically, without sound (the door's release)" OFF)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NCURSESW REQUIRED IMPORTED_TARGET ncursesw)
-find_package(SDL2 REQUIRED)
+if(ZYRAN_STATIC)
+  # Only the SDL2 headers, not their machine's folder (which holds its
+  # libc's too): its one machine header beside them.
+  file(COPY /usr/include/x86_64-linux-gnu/SDL2/_real_SDL_config.h DESTINATION ${CMAKE_BINARY_DIR}/sdl2-headers/SDL2)
+  set(SDL2_HEADERS /usr/include/SDL2 ${CMAKE_BINARY_DIR}/sdl2-headers)
+else()
+  find_package(SDL2 REQUIRED)
+  get_target_property(SDL2_HEADERS SDL2::SDL2 INTERFACE_INCLUDE_DIRECTORIES)
+endif()
 find_package(Threads REQUIRED)
 # SHA-256 for the door's folder names, from libmd, linked in: the door runs
 # on boards that may not have it.
@@ -18,7 +32,12 @@ add_library(zyran_shared STATIC
   src/frontend/shared/system_time.cpp
 )
 # SDL2's headers only: the library is loaded when sound is wanted.
-target_include_directories(zyran_shared PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+target_include_directories(zyran_shared PRIVATE ${SDL2_HEADERS})
+if(ZYRAN_STATIC)
+  # The x86 intrinsics SDL2's header would name mean nothing to another
+  # processor, and the game uses none.
+  target_compile_definitions(zyran_shared PRIVATE ZYRAN_STATIC=1 SDL_DISABLE_IMMINTRIN_H)
+endif()
 target_link_libraries(zyran_shared PUBLIC zyran_io ${CMAKE_DL_LIBS} Threads::Threads)
 
 add_library(zyran_curses STATIC
@@ -27,7 +46,14 @@ add_library(zyran_curses STATIC
   src/frontend/curses/terminal_front_end.cpp
 )
 target_compile_definitions(zyran_curses PRIVATE _XOPEN_SOURCE_EXTENDED=1)
-target_link_libraries(zyran_curses PUBLIC zyran_shared PkgConfig::NCURSESW)
+if(ZYRAN_STATIC)
+  # By name, so that the link takes the archives.
+  target_include_directories(zyran_curses PUBLIC ${NCURSESW_STATIC_INCLUDE_DIRS})
+  target_compile_options(zyran_curses PUBLIC ${NCURSESW_STATIC_CFLAGS_OTHER})
+  target_link_libraries(zyran_curses PUBLIC zyran_shared ${NCURSESW_STATIC_LDFLAGS})
+else()
+  target_link_libraries(zyran_curses PUBLIC zyran_shared PkgConfig::NCURSESW)
+endif()
 
 add_library(zyran_door STATIC
   src/frontend/door/ansi_music.cpp
@@ -55,7 +81,11 @@ target_link_libraries(zyran47 PRIVATE zyran_frontend zyran_play)
 # Loading and relocating libstdc++ and libgcc_s took a third of the time to
 # the first screen; linked in, the game starts within half again of a bare
 # curses program.
-target_link_options(zyran47 PRIVATE -static-libstdc++ -static-libgcc)
+if(ZYRAN_STATIC)
+  target_link_options(zyran47 PRIVATE -static)
+else()
+  target_link_options(zyran47 PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 target_compile_definitions(zyran47 PRIVATE ZYRAN_VERSION="${ZYRAN_VERSION}")
 set_target_properties(zyran47 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

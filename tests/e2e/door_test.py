@@ -783,13 +783,17 @@ class DoorTest(unittest.TestCase):
         caller.wait_row(20, "Last Play On:")
 
     def test_a_flood_of_keys_is_dropped_and_the_game_plays_on(self):
+        if os.environ.get("ZYRAN_EMULATED") == "1":
+            self.skipTest("on an emulated processor the flood's pace and memory measure the emulator")
         caller = self.call()
         caller.to_call()
         flood = bytes(b for b in random.Random(47).randbytes(14 * 1024 * 1024) if b not in (0, 3, 0x1b))[:12 << 20]
         sent = 0
         began = time.time()
-        # A door that keeps every key takes the flood far slower than this.
-        while sent < len(flood) and time.time() - began < 30:
+        # A door that keeps every key takes the flood far slower than this,
+        # and grows past the memory limit below; a door that drops them
+        # takes it in 15 to 30 s on a busy 2-core machine.
+        while sent < len(flood) and time.time() - began < 60:
             _, writable, _ = select.select([], [caller.fd], [], 1.0)
             if writable:
                 sent += os.write(caller.fd, flood[sent:sent + 65536])

@@ -14,6 +14,11 @@ bool Find(void* library, const char* name, F& function) {
     return function != nullptr;
 }
 
+#if ZYRAN_STATIC
+// A program linked whole cannot load a shared library safely: it plays
+// silently, as without SDL2.
+SdlLibrary* Load() { return nullptr; }
+#else
 SdlLibrary* Load() {
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
@@ -29,6 +34,7 @@ SdlLibrary* Load() {
     // Kept loaded: SDL's own threads may still run from it at exit.
     return found ? &sdl : nullptr;
 }
+#endif
 
 }  // namespace
 
