@@ -4,7 +4,7 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps fuzz bench clean install uninstall package web web-test web-bench door-release
+.PHONY: play test build deps fuzz bench clean install uninstall package web web-test web-bench door-release serve
 
 deps:
 	@scripts/install-deps.sh
@@ -71,12 +71,18 @@ web:
 	@# bytes, which a phone on a slow line pays for), checked still whole.
 	@sed -i '/^[[:space:]]*\/\//d' build-web/page.js && node --check build-web/page.js
 	@scripts/web-art.sh build-web $(ART)
-	@echo "build-web/ is ready: python3 -m http.server -d build-web, then http://localhost:8000/"
+	@# Each file beside its gzip, for a server that sends those (make serve).
+	@cd build-web && rm -f *.gz && for f in *.html *.js *.css *.wasm *.json *.svg; do gzip -9nkf "$$f"; done
+	@echo "build-web/ is ready: make serve, then http://localhost:8000/"
+
+serve: web
+	@python3 scripts/serve.py build-web
 
 # The list of functions that can wait, on a small module; then headless
 # Chromium plays the page, and a screenshot is left in build-web-test/.
 web-test: web
 	@python3 web/test/wait_paths_test.py
+	@python3 web/test/serve_test.py
 	@node web/test/web_test.mjs build-web tests/data/art build-web-test
 
 web-bench: web

@@ -319,11 +319,13 @@
       }
       // The optional art: art.json, written by make web, names the files
       // it put beside the page, so nothing is asked for that is not there.
+      // Both are cached as the rest of a build is (the page preloads the
+      // list).
       Module.addRunDependency("art");
-      fetch("art.json", { cache: "no-cache" })
+      fetch("art.json")
         .then((reply) => (reply.ok ? reply.json() : []))
         .then((names) => Promise.all(names.map(async (name) => {
-          const reply = await fetch(name, { cache: "no-cache" });
+          const reply = await fetch(name);
           if (reply.ok) FS.writeFile("/art/" + name, new Uint8Array(await reply.arrayBuffer()));
         })))
         .catch(() => { /* no art: the game says so where it shows art */ })

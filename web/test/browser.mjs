@@ -9,6 +9,7 @@ import puppeteer from "puppeteer-core";
 
 const types = {
   ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".json": "application/json", ".svg": "image/svg+xml",
 };
 
 // Serves `root`, and `extra` (name to file) on top: the art a test puts
@@ -21,7 +22,14 @@ export async function serve(root, extra = new Map()) {
       reply.writeHead(404).end();
       return;
     }
-    reply.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+    // As a server that sends the build's gzip files does (scripts/serve.py).
+    const type = types[path.extname(file)] ?? "application/octet-stream";
+    if (!extra.has(name) && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "") && existsSync(file + ".gz")) {
+      reply.writeHead(200, { "Content-Type": type, "Content-Encoding": "gzip", "Vary": "Accept-Encoding" });
+      reply.end(readFileSync(file + ".gz"));
+      return;
+    }
+    reply.writeHead(200, { "Content-Type": type });
     reply.end(readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));

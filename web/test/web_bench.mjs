@@ -3,7 +3,8 @@
 // CPU over 10 s with the game waiting at Call:, beside a blank page's.
 //
 // Usage: node web_bench.mjs build-web [seconds]
-import { readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 import { serve, launch, waitRow } from "./browser.mjs";
@@ -11,7 +12,7 @@ import { serve, launch, waitRow } from "./browser.mjs";
 const root = path.resolve(process.argv[2]);
 const seconds = Number(process.argv[3] ?? 10);
 
-for (const name of readdirSync(root).sort()) {
+for (const name of readdirSync(root).sort().filter((n) => !n.endsWith(".gz"))) {
   const bytes = readFileSync(path.join(root, name));
   console.log(`${name}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
 }
@@ -117,5 +118,46 @@ let blank = 0;
               `script ran ${((after.ScriptDuration - before.ScriptDuration) * 1000).toFixed(1)} ms and its ` +
               `main thread ${((after.TaskDuration - before.TaskDuration) * 1000).toFixed(1)} ms`);
   await browser.close();
+}
+// On a slow phone line, as Chromium's DevTools throttle it: the page's
+// first question against its bound (the bytes it fetches at the line's
+// pace, and two round trips), beside the same page without its preloads.
+const profiles = [
+  { name: "Slow 3G", latency: 2000, bytesPerSecond: (500 * 1000 / 8) * 0.8, goal: 1.2 },
+  { name: "Fast 3G", latency: 562.5, bytesPerSecond: (1.6 * 1000 * 1000 / 8) * 0.9, goal: 1.5 },
+];
+const unloaded = path.join(mkdtempSync(path.join(os.tmpdir(), "zyran-bench-")), "index.html");
+writeFileSync(unloaded, readFileSync(path.join(root, "index.html"), "utf8").replace(/<link rel="preload"[^>]*>\n?/g, ""));
+async function firstQuestion(profile, extra) {
+  const browser = await launch();
+  const page = await browser.newPage();
+  const cdp = await page.target().createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: profile.latency, downloadThroughput: profile.bytesPerSecond,
+    uploadThroughput: profile.bytesPerSecond,
+  });
+  let received = 0;
+  let asking = false;
+  cdp.on("Network.dataReceived", (event) => { if (!asking) received += event.encodedDataLength; });
+  const started = Date.now();
+  const site = await serve(root, extra);
+  await page.goto(site.url, { timeout: 120000 });
+  await waitRow(page, 10, "Do you want ANSI graphics?", 120000);
+  asking = true;
+  const took = (Date.now() - started) / 1000;
+  await browser.close();
+  site.server.close();
+  return { took, received };
+}
+for (const profile of profiles) {
+  const now = await firstQuestion(profile, new Map());
+  const without = await firstQuestion(profile, new Map([["index.html", unloaded]]));
+  const bound = now.received / profile.bytesPerSecond + (2 * profile.latency) / 1000;
+  const ratio = now.took / bound;
+  console.log(`${profile.name}: the first question after ${now.took.toFixed(2)} s (${now.received} bytes); ` +
+              `without the preloads ${without.took.toFixed(2)} s; the bound ${bound.toFixed(2)} s: ` +
+              `${ratio.toFixed(2)}x (goal: at most ${profile.goal}x: ${ratio <= profile.goal ? "met" : "NOT met"})`);
 }
 site.server.close();
