@@ -17,6 +17,21 @@
   const keysBar = document.getElementById("keys");
   const saves = document.getElementById("saves");
 
+  // A cell's size at a font size, as the renderer makes it: the font's
+  // advance and height, each rounded to whole device pixels.
+  const ruler = document.createElement("span");
+  ruler.setAttribute("aria-hidden", "true");
+  ruler.style.cssText = "position: absolute; left: -9999px; top: 0; visibility: hidden; white-space: pre; " +
+    "line-height: normal; font-family: " + term.options.fontFamily;
+  ruler.textContent = "W".repeat(32);
+  document.body.appendChild(ruler);
+  function cellAt(size) {
+    ruler.style.fontSize = `${size}px`;
+    const ratio = window.devicePixelRatio || 1;
+    const measured = ruler.getBoundingClientRect();
+    return { width: Math.floor((measured.width / 32) * ratio) / ratio, height: Math.ceil(measured.height * ratio) / ratio };
+  }
+
   // The 80x25 screen as large as the window takes it, in whole pixels so
   // the glyphs stay crisp, and clear of the save controls; chosen again
   // whenever the window changes. The window is the document's own client
@@ -40,13 +55,19 @@
       term.options.fontSize = size;
       return box().offsetWidth <= width && box().offsetHeight <= height;
     };
+    // Each size tried on the screen lays it out and draws it again, which
+    // a slow phone pays for: the sizes are tried on a line of text in the
+    // same font instead, with the renderer's rounding of a cell to whole
+    // device pixels, and the screen takes the one found (a step smaller
+    // where the rounding came out otherwise).
     let low = 6, high = 96;
     while (low < high) {
       const mid = Math.ceil((low + high) / 2);
-      if (fits(mid)) low = mid;
+      const cell = cellAt(mid);
+      if (80 * cell.width <= width && 25 * cell.height <= height) low = mid;
       else high = mid - 1;
     }
-    term.options.fontSize = low;
+    while (low > 6 && !fits(low)) --low;
     const a = box().getBoundingClientRect(), b = saves.getBoundingClientRect();
     if (!clearOfSaves && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) fitToWindow(true);
   }
@@ -56,8 +77,14 @@
     document.body.classList.add("touch");
     keysBar.appendChild(saves);
   }
-  fitToWindow();
-  window.addEventListener("resize", () => fitToWindow());
+  // How long each fit took, for the bench.
+  function fitTimed() {
+    const started = performance.now();
+    fitToWindow();
+    document.body.dataset.fitMs = (performance.now() - started).toFixed(1);
+  }
+  fitTimed();
+  window.addEventListener("resize", fitTimed);
   // The canvas renderer draws the block and line glyphs of the art itself,
   // whole cells without gaps, whatever the font. Art comes only after the
   // first question, so the renderer is fetched once that is on screen,

@@ -61,15 +61,38 @@ async function idleCpu(browser) {
   return (100 * used) / elapsed;
 }
 
+// The page's renderer's own memory (its private pages, shared libraries
+// apart), in MB: the largest of the renderers, the others being spares.
+function rendererMb(pid) {
+  let most = 0;
+  const walk = (p) => {
+    let children = [];
+    try {
+      children = readFileSync(`/proc/${p}/task/${p}/children`, "utf8").split(" ").filter(Boolean).map(Number);
+      if (readFileSync(`/proc/${p}/cmdline`, "utf8").includes("--type=renderer")) {
+        const rollup = readFileSync(`/proc/${p}/smaps_rollup`, "utf8");
+        let kb = 0;
+        for (const field of ["Private_Clean", "Private_Dirty"]) kb += Number(new RegExp(`${field}:\\s+(\\d+)`).exec(rollup)[1]);
+        most = Math.max(most, kb);
+      }
+    } catch { /* gone */ }
+    children.forEach(walk);
+  };
+  walk(pid);
+  return most / 1024;
+}
+
 const site = await serve(root);
 let blank = 0;
+let blankMb = 0;
 {
   const browser = await launch();
   const page = await browser.newPage();
   await page.goto("about:blank");
   await new Promise((resolve) => setTimeout(resolve, 2000));
   blank = await idleCpu(browser);
-  console.log(`blank page: ${blank.toFixed(3)}% of a core over ${seconds} s`);
+  blankMb = rendererMb(browser.process().pid);
+  console.log(`blank page: ${blank.toFixed(3)}% of a core over ${seconds} s; its renderer ${blankMb.toFixed(1)} MB`);
   await browser.close();
 }
 {
@@ -117,6 +140,23 @@ let blank = 0;
               `blank page (goal: at most 1.25x: ${cpu <= 1.25 * blank ? "met" : "NOT met"}); the page's own ` +
               `script ran ${((after.ScriptDuration - before.ScriptDuration) * 1000).toFixed(1)} ms and its ` +
               `main thread ${((after.TaskDuration - before.TaskDuration) * 1000).toFixed(1)} ms`);
+  const mb = rendererMb(browser.process().pid);
+  console.log(`the page's renderer at Call:: ${mb.toFixed(1)} MB, ${(mb / blankMb).toFixed(2)}x the blank page's ` +
+              `(goal: at most 3x: ${mb <= 3 * blankMb ? "met" : "NOT met"})`);
+  // A window resized (a phone turned) on a slow phone's CPU: how long the
+  // screen's fit to it takes.
+  const cdp = await page.target().createCDPSession();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  const fits = [];
+  for (const [width, height] of [[1280, 800], [412, 915], [915, 412], [800, 600]]) {
+    await page.setViewport({ width, height });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    fits.push(Number(await page.evaluate(() => document.body.dataset.fitMs)));
+  }
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  const slowest = Math.max(...fits);
+  console.log(`a resize's fit at 4x CPU: ${fits.map((ms) => ms.toFixed(0)).join(", ")} ms ` +
+              `(goal: at most 150: ${slowest <= 150 ? "met" : "NOT met"})`);
   await browser.close();
 }
 // On a slow phone line, as Chromium's DevTools throttle it: the page's
