@@ -1,5 +1,16 @@
 # In a browser tab: the page draws with xterm.js and plays with Web Audio.
 # No ncursesw or SDL2 here (emscripten's ports would be downloaded).
+
+# The list of functions that can wait is read from the glue as emscripten
+# 3.1.6 (Debian 12's package) writes it; another version's glue is shaped
+# otherwise, and a list read wrongly would break the page at its first
+# wait, so another version is refused here rather than trusted.
+set(ZYRAN_EMSCRIPTEN 3.1.6)
+if(NOT EMSCRIPTEN_VERSION VERSION_EQUAL ZYRAN_EMSCRIPTEN)
+  message(FATAL_ERROR "The page is built with emscripten ${ZYRAN_EMSCRIPTEN} (Debian 12's emscripten package, "
+    "which scripts/install-deps.sh installs), and this is emscripten ${EMSCRIPTEN_VERSION}: the list of "
+    "functions that can wait is read from the glue as ${ZYRAN_EMSCRIPTEN} writes it.")
+endif()
 set(web_sources
   src/app/web_main.cpp
   src/frontend/shared/posix_storage.cpp

@@ -123,7 +123,8 @@ def sleeping_imports(glue):
     js = open(glue, encoding="utf-8").read()
     table = re.search(r"var asmLibraryArg=\{(.*?)\};", js, re.S)
     if not table:
-        sys.exit(f"{glue}: no import table (asmLibraryArg) found")
+        sys.exit(f"{glue}: no import table `var asmLibraryArg={{...}};` in it, as emscripten 3.1.6 writes its "
+                 "glue (later versions name and shape it otherwise): build the page with emscripten 3.1.6")
     sleeping = set()
     for field, function in re.findall(r'"([^"]+)":([\w$]+)', table.group(1)):
         text = definition(js, function)

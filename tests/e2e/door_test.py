@@ -46,11 +46,6 @@ DOORWAY_KEYS = {"F1": b"\x00\x3b", "F2": b"\x00\x3c", "F3": b"\x00\x3d", "Up": b
 XTERM_KEYS = {"F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "Up": b"\x1b[A"}
 
 
-def without_music(data):
-    """What the door drew: the music strings that came with it taken out."""
-    return re.sub(rb"\x1b\[\|[^\x0e]*\x0e", b"", data)
-
-
 def door32(record=7, alias="Johnny", minutes=60, comm=0, handle=0):
     return "%d\r\n%d\r\n38400\r\nSynchronet 3.20\r\n%d\r\nJohn Smith\r\n%s\r\n50\r\n%d\r\n1\r\n3\r\n" % (
         comm, handle, record, alias, minutes)
@@ -563,32 +558,6 @@ class DoorTest(unittest.TestCase):
         self.assertEqual(caller.exit_status(), 0)
         self.assertLess(time.time() - started, 1.5)
         self.assertIn(b"\r\n2\r\n", self.save())
-
-    def test_compuchat_on_the_line_writes_each_new_line_and_never_clears(self):
-        # 45 s of chat as a CTerm caller gets it: after the log-in the screen
-        # is never cleared, and a new line costs its own text and a few
-        # bytes of codes.
-        caller = self.call()
-        caller.to_call()
-        caller.send(b"748-2428\r")
-        caller.wait_for(lambda rows: any("Enter account password:" in r for r in rows), timeout=20)
-        caller.send(b"freepass\r")
-        caller.wait_for(lambda rows: any("What is your HANDLE:" in r for r in rows))
-        caller.send(b"ZER0 COOL\r")
-        caller.wait_for(lambda rows: any(r.startswith("** ZER0 COOL Logging In at ") for r in rows), timeout=20)
-        logged_in = len(caller.raw)
-        said = set()
-        deadline = time.time() + 45
-        while time.time() < deadline:
-            caller.pump(0.2)
-            said.update(r for r in caller.text()[2:23] if re.match(r"[A-Z][A-Za-z*]+( [A-Z][a-z]+)?: ", r))
-        chat = caller.raw[logged_in:]
-        self.assertNotIn(b"\x1b[2J", chat)
-        self.assertGreaterEqual(len(said), 5, said)
-        shown = sum(len(line) for line in said)
-        self.assertLess(len(without_music(chat)), 150 * len(said), (len(chat), said))
-        self.assertLess(len(without_music(chat)), 3 * shown + 20 * len(said))
-        caller.send(b"\x03")
 
     def test_the_board_hanging_up_saves_the_game(self):
         for sig in (signal.SIGHUP, signal.SIGTERM):

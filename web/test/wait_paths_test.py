@@ -153,6 +153,16 @@ class WaitPathsTest(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("no import of the module sleeps", done.stderr)
 
+    def test_a_glue_of_another_emscripten_is_refused_naming_the_version_it_needs(self):
+        # Later versions name the import table wasmImports.
+        later = os.path.join(self.dir.name, "later.js")
+        with open(later, "w") as f:
+            f.write(GLUE.replace("var asmLibraryArg=", "var wasmImports="))
+        done = run("list", self.wasm, later, os.path.join(self.dir.name, "later.txt"))
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("asmLibraryArg", done.stderr)
+        self.assertIn("emscripten 3.1.6", done.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
