@@ -145,23 +145,22 @@ class WaitPathsTest(unittest.TestCase):
         self.assertIn("invoke_waiting", done.stderr)
         self.assertNotIn("run_object", done.stderr)
 
-    def test_a_glue_without_a_sleeping_import_is_refused(self):
-        quiet = os.path.join(self.dir.name, "quiet.js")
-        with open(quiet, "w") as f:
-            f.write(GLUE.replace("Asyncify.handleAsync", "Promise.resolve"))
-        done = run("list", self.wasm, quiet, os.path.join(self.dir.name, "none.txt"))
-        self.assertNotEqual(done.returncode, 0)
-        self.assertIn("no import of the module sleeps", done.stderr)
-
-    def test_a_glue_of_another_emscripten_is_refused_naming_the_version_it_needs(self):
-        # Later versions name the import table wasmImports.
-        later = os.path.join(self.dir.name, "later.js")
-        with open(later, "w") as f:
-            f.write(GLUE.replace("var asmLibraryArg=", "var wasmImports="))
-        done = run("list", self.wasm, later, os.path.join(self.dir.name, "later.txt"))
-        self.assertNotEqual(done.returncode, 0)
-        self.assertIn("asmLibraryArg", done.stderr)
-        self.assertIn("emscripten 3.1.6", done.stderr)
+    def test_a_glue_the_list_cannot_be_read_from_is_refused_saying_why(self):
+        cases = [
+            # No import of it sleeps: not a build with Asyncify.
+            ("quiet.js", ("Asyncify.handleAsync", "Promise.resolve"), ["no import of the module sleeps"]),
+            # Another emscripten's glue: later versions name the table wasmImports.
+            ("later.js", ("var asmLibraryArg=", "var wasmImports="), ["asmLibraryArg", "emscripten 3.1.6"]),
+        ]
+        for name, (old, new), said in cases:
+            with self.subTest(name):
+                glue = os.path.join(self.dir.name, name)
+                with open(glue, "w") as f:
+                    f.write(GLUE.replace(old, new))
+                done = run("list", self.wasm, glue, os.path.join(self.dir.name, name + ".txt"))
+                self.assertNotEqual(done.returncode, 0)
+                for words in said:
+                    self.assertIn(words, done.stderr)
 
 
 if __name__ == "__main__":

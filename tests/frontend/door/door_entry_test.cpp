@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/outcomes.h"
+
 namespace zyran {
 namespace {
 
-Outcome Of(Outcome::Kind kind, std::string report = "", CallerGone::Why why = CallerGone::Why::Dropped,
-           bool saved = false) {
-    Outcome outcome;
-    outcome.kind = kind;
-    outcome.report = std::move(report);
-    outcome.why = why;
-    outcome.saved = saved;
-    return outcome;
-}
+using testing::OutcomeOf;
 
 // Each way a door's run ends, as the caller and the sysop are told of it,
 // and the status the board gets back.
@@ -27,18 +21,18 @@ TEST(DoorEnd, EachOutcomeHasItsFarewellItsSysopLineAndItsStatus) {
         Farewell farewell;
     };
     const Case kCases[] = {
-        {Of(Kind::Ended), 5, "", {"", "", 0}},
-        {Of(Kind::Quit), 5, "", {"", "", 0}},
-        {Of(Kind::BrokenOff), 5, "", {"", "", 0}},
-        {Of(Kind::CallerGone, "", Why::TimeUp, true), 5, "", {"Your time on the board is up; your game is saved.", "", 0}},
-        {Of(Kind::CallerGone, "", Why::TimeUp, false), 5, "", {"Your time on the board is up.", "", 0}},
-        {Of(Kind::CallerGone, "", Why::Idle, true), 5, "", {"No key for 5 minutes; your game is saved.", "", 0}},
-        {Of(Kind::CallerGone, "", Why::Idle, false), 1, "", {"No key for 1 minute.", "", 0}},
-        {Of(Kind::CallerGone, "", Why::Idle, true), 0.5, "", {"No key for 0.5 minutes; your game is saved.", "", 0}},
-        {Of(Kind::CallerGone, "", Why::Dropped, true), 5, "write: Broken pipe", {"", "dropped: write: Broken pipe", 0}},
-        {Of(Kind::CallerGone, "", Why::Dropped, true), 5, "", {"", "", 0}},
-        {Of(Kind::Unreadable, "ZYRAN47.DAT: line 2"), 5, "", {"", "", 1}},
-        {Of(Kind::Failed, "ZYRAN47.DAT: write: No space left on device"), 5, "",
+        {OutcomeOf(Kind::Ended), 5, "", {"", "", 0}},
+        {OutcomeOf(Kind::Quit), 5, "", {"", "", 0}},
+        {OutcomeOf(Kind::BrokenOff), 5, "", {"", "", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::TimeUp, true), 5, "", {"Your time on the board is up; your game is saved.", "", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::TimeUp, false), 5, "", {"Your time on the board is up.", "", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::Idle, true), 5, "", {"No key for 5 minutes; your game is saved.", "", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::Idle, false), 1, "", {"No key for 1 minute.", "", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::Idle, true), 0.5, "", {"No key for 0.5 minutes; your game is saved.", "", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::Dropped, true), 5, "write: Broken pipe", {"", "dropped: write: Broken pipe", 0}},
+        {OutcomeOf(Kind::CallerGone, "", Why::Dropped, true), 5, "", {"", "", 0}},
+        {OutcomeOf(Kind::Unreadable, "ZYRAN47.DAT: line 2"), 5, "", {"", "", 1}},
+        {OutcomeOf(Kind::Failed, "ZYRAN47.DAT: write: No space left on device"), 5, "",
          {"Your game could not be kept on this board right now; the sysop has been told.",
           "ZYRAN47.DAT: write: No space left on device", 1}},
     };

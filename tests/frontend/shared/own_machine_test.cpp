@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/outcomes.h"
+
 namespace zyran {
 namespace {
 
-Outcome Of(Outcome::Kind kind, std::string report = "", CallerGone::Why why = CallerGone::Why::Dropped,
-           bool saved = false) {
-    Outcome outcome;
-    outcome.kind = kind;
-    outcome.report = std::move(report);
-    outcome.why = why;
-    outcome.saved = saved;
-    return outcome;
-}
+using testing::OutcomeOf;
 
 // Each way a run ends, as a player on their own machine is told of it once
 // the terminal is back, and the program's exit status.
@@ -25,16 +19,16 @@ TEST(OwnMachineEnd, EachOutcomeHasItsStatusAndItsLines) {
         int status;
         const char* told;
     };
-    Outcome putAside = Of(Kind::Quit);
+    Outcome putAside = OutcomeOf(Kind::Quit);
     putAside.putAside = {"ZYRAN47.DAT.bad", "ZYRAN47.DAT.bad.2"};
     const Case kCases[] = {
-        {Of(Kind::Ended), false, 0, ""},
-        {Of(Kind::Quit), true, 0, "zyran47: no sound device: playing silently\n"},
-        {Of(Kind::BrokenOff), false, 0, ""},
-        {Of(Kind::CallerGone, "", CallerGone::Why::Dropped, true), false, 0, ""},
-        {Of(Kind::Unreadable, "ZYRAN47.DAT: line 2: the Luna flag is not a number: \"lots\""), false, 1,
+        {OutcomeOf(Kind::Ended), false, 0, ""},
+        {OutcomeOf(Kind::Quit), true, 0, "zyran47: no sound device: playing silently\n"},
+        {OutcomeOf(Kind::BrokenOff), false, 0, ""},
+        {OutcomeOf(Kind::CallerGone, "", CallerGone::Why::Dropped, true), false, 0, ""},
+        {OutcomeOf(Kind::Unreadable, "ZYRAN47.DAT: line 2: the Luna flag is not a number: \"lots\""), false, 1,
          "zyran47: ZYRAN47.DAT: line 2: the Luna flag is not a number: \"lots\"\n"},
-        {Of(Kind::Failed, "ZYRAN47.DAT: write: No space left on device"), false, 1,
+        {OutcomeOf(Kind::Failed, "ZYRAN47.DAT: write: No space left on device"), false, 1,
          "zyran47: ZYRAN47.DAT: write: No space left on device\n"},
         {putAside, false, 0,
          "zyran47: the save that could not be read is kept as /games/z/ZYRAN47.DAT.bad\n"
