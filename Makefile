@@ -84,6 +84,14 @@ web-test: web
 	@python3 web/test/wait_paths_test.py
 	@python3 web/test/serve_test.py
 	@node web/test/web_test.mjs build-web tests/data/art build-web-test
+	@# The road to the win again, in a page built with Asyncify's assertions:
+	@# an unwind through a function the wait list left out traps, named.
+	@$(EMENV) emcmake cmake -S . -B build-emscripten-asserts -DCMAKE_BUILD_TYPE=Release -DZYRAN_WEB_ASSERTIONS=ON >/dev/null
+	@$(EMENV) cmake --build build-emscripten-asserts -j $(JOBS) --target zyran47
+	@rm -rf build-web-asserts && cp -r build-web build-web-asserts && rm -f build-web-asserts/*.gz
+	@cp build-emscripten-asserts/zyran47.js build-emscripten-asserts/zyran47.wasm build-web-asserts/
+	@ZYRAN_STEPS="the start-up,the road to the win,no errors" \
+		node web/test/web_test.mjs build-web-asserts tests/data/art build-web-test/asserts
 
 web-bench: web
 	@node web/test/web_bench.mjs build-web
@@ -113,4 +121,4 @@ bench: build
 	@$(MAKE) --no-print-directory web-bench
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-deb build-emscripten build-web build-web-test
+	rm -rf $(BUILD) build-fuzz build-deb build-emscripten build-web build-web-test build-emscripten-asserts build-web-asserts build-release dist

@@ -41,14 +41,28 @@ add_custom_command(OUTPUT ${can_wait}
   DEPENDS zyran47_calls ${CMAKE_SOURCE_DIR}/scripts/wait-paths.py)
 add_custom_target(zyran47_can_wait DEPENDS ${can_wait})
 
+# The second net, for the tests (make web-test): Asyncify's assertions trap
+# at an unwind through a function the list left out, and the names stay so
+# that the trap names it.
+option(ZYRAN_WEB_ASSERTIONS "Build the page with Asyncify's assertions, for the tests" OFF)
+set(final_options ${web_options})
+if(ZYRAN_WEB_ASSERTIONS)
+  list(APPEND final_options -sASSERTIONS=1)
+endif()
+
 add_executable(zyran47 ${web_sources})
 target_link_libraries(zyran47 PRIVATE zyran_play)
-target_link_options(zyran47 PRIVATE ${web_options} "-sASYNCIFY_ONLY=@${can_wait}")
+target_link_options(zyran47 PRIVATE ${final_options} "-sASYNCIFY_ONLY=@${can_wait}")
 add_dependencies(zyran47 zyran47_can_wait)
 set_target_properties(zyran47 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} LINK_DEPENDS ${can_wait})
 # A function on the list that the link did not instrument would break the
 # first wait through it: the build fails instead.
-add_custom_command(TARGET zyran47 POST_BUILD
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/wait-paths.py check ${CMAKE_BINARY_DIR}/zyran47.wasm ${can_wait}
-  COMMAND wasm-opt -Oz --converge --strip-debug --strip-producers
-          ${CMAKE_BINARY_DIR}/zyran47.wasm -o ${CMAKE_BINARY_DIR}/zyran47.wasm)
+if(ZYRAN_WEB_ASSERTIONS)
+  add_custom_command(TARGET zyran47 POST_BUILD
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/wait-paths.py check ${CMAKE_BINARY_DIR}/zyran47.wasm ${can_wait})
+else()
+  add_custom_command(TARGET zyran47 POST_BUILD
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/wait-paths.py check ${CMAKE_BINARY_DIR}/zyran47.wasm ${can_wait}
+    COMMAND wasm-opt -Oz --converge --strip-debug --strip-producers
+            ${CMAKE_BINARY_DIR}/zyran47.wasm -o ${CMAKE_BINARY_DIR}/zyran47.wasm)
+endif()

@@ -10,12 +10,16 @@ go: a virtual call to the functions of its type that the vtables hold at
 that slot, an invoke wrapper's constant pointer to the function it names,
 any other call to every function of its type in the table.
 
-The one guess: a pointer read from an object's vtable and one read from a
-struct that another pointer leads to look alike, and the first is assumed
-whenever some vtable holds a function of the call's type at that offset.
-The game keeps its waiting function pointers (the screens' entries) in
-values and static tables, never behind a second pointer; a path that broke
-this would stop the page's scene that plays to the win.
+A call is taken for a virtual one only where wasm shows its shape whole:
+the slot is read through a pointer that was itself read from the first
+word of the object the call goes to (its first argument). Any other
+pointer read from memory (an entry kept in a struct another pointer leads
+to, a callback, a std::function's invoker) may name every function of its
+type, whatever a vtable holds at that offset. What this would still miss:
+a hand-made table of function pointers in an object's first word, called
+with that object, whose functions are in no vtable; the game has none,
+and the page built with Asyncify's assertions (make web-test) would trap
+on it, naming the function.
 
   wait-paths.py list MODULE.wasm GLUE.js OUT    the list, one name a line,
                                                 as emcc's ASYNCIFY_ONLY=@OUT
@@ -258,32 +262,64 @@ class Function:
             return found or None
         return None
 
-    def targets(self, expr, sig, seen=frozenset()):
+    def value(self, expr, seen=frozenset()):
+        """An expression with the locals that hold one value seen through:
+        a tee is its value, and a local set once is what it was set to."""
+        if expr[0] == "local.tee":
+            return self.value(expr[2], seen)
+        if expr[0] == "local.get" and expr[1] not in self.params and expr[1] not in seen:
+            values = self.sets.get(expr[1], [])
+            if len(values) == 1:
+                return self.value(values[0], seen | {expr[1]})
+        return expr
+
+    def object_of(self, vptr, seen=frozenset()):
+        """Where a vtable pointer was read from: the object, when `vptr` is
+        a load of its first word (or a local that holds only such loads of
+        one object); else None."""
+        vptr = self.value(vptr)
+        if vptr[0] == "i32.load" and isinstance(vptr[-1], list) and offset_of(vptr) == 0:
+            return self.value(vptr[-1])
+        return None
+
+    def virtual(self, vptr, this):
+        """A call through a slot of `vptr` is a virtual one only when the
+        object it goes to is the one whose first word `vptr` was: a
+        pointer kept in a struct, a callback or a std::function's invoker
+        read through some other pointer is not, whatever a vtable holds at
+        that offset. `this`: the call's first two arguments (a function
+        that returns a struct takes the place for it first)."""
+        home = self.object_of(vptr)
+        return home is not None and any(home == self.value(arg) for arg in this)
+
+    def targets(self, expr, sig, this=(), seen=frozenset()):
         """The functions a pointer may name, or None when the module does
-        not show."""
+        not show. `this`: the call's first two arguments."""
         if expr[0] == "i32.const":
             name = self.module.table.get(int(expr[1]))
             return {name} if name else set()
         if expr[0] == "i32.load" and isinstance(expr[-1], list):
-            # A pointer read at an offset from a pointer read from an
-            # object: a virtual call, unless no vtable holds a function of
-            # its type there, when it is taken for a pointer kept in a
-            # struct.
+            # A pointer read at an offset from an object's vtable pointer,
+            # the object itself the call's first argument: a virtual call,
+            # unless no vtable holds a function of its type there. Any
+            # other pointer read from memory may name any function of its
+            # type.
             at, found = expr[-1], set()
-            if self.loaded(at, frozenset()):
+            if self.virtual(at, this):
                 found = self.module.at_slot({offset_of(expr)}, sig)
             elif at[0] == "i32.add":
                 # A slot chosen at run time: vptr + one of a few offsets.
                 for vptr, index in ((at[1], at[2]), (at[2], at[1])):
                     offsets = self.constants(index)
-                    if self.loaded(vptr, frozenset()) and offsets is not None:
+                    if self.virtual(vptr, this) and offsets is not None:
                         found = self.module.at_slot({offset_of(expr) + o for o in offsets}, sig)
             if found:
                 return found
+            return None
         if expr[0] in ("local.get", "local.tee") and expr[1] not in self.params and expr[1] not in seen:
             found = set()
             for value in self.sets.get(expr[1], []):
-                more = self.targets(value, sig, seen | {expr[1]})
+                more = self.targets(value, sig, this, seen | {expr[1]})
                 if more is None:
                     return None
                 found |= more
@@ -297,14 +333,16 @@ class Function:
                 callee = n[1]
                 if callee.startswith("$invoke_"):
                     sig = invoke_signature(callee)
-                    found = self.targets(n[2], sig) if len(n) > 2 and isinstance(n[2], list) else None
+                    operands = [c for c in n[2:] if isinstance(c, list)]
+                    found = self.targets(operands[0], sig, operands[1:3]) if operands else None
                     out |= self.module.of_type(sig) if found is None else found
                 else:
                     out.add(callee)
             elif n[0] == "call_indirect":
                 kind = next(c for c in n[1:] if isinstance(c, list) and c[0] == "type")
                 sig = self.module.types[kind[1]]
-                found = self.targets(n[-1], sig)
+                operands = [c for c in n[1:] if isinstance(c, list) and c[0] not in ("type", "param", "result")]
+                found = self.targets(n[-1], sig, operands[:-1][:2])
                 out |= self.module.of_type(sig) if found is None else found
         return out
 

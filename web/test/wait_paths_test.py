@@ -14,6 +14,9 @@ TOOL = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "wait-path
 
 # Two classes with a vtable each: slot 0 is Run, slot 1 Draw. Only
 # Waits::Run reaches the sleeping import. Address points 1032 and 1048.
+# A third vtable (address point 1064) holds a quiet destructor-like
+# function of type (i32)->i32 at slot 0, the type of a screen's entry too;
+# entry_waits is such an entry, reached only through pointers.
 MODULE = r"""
 (module
  (type $v_i (func (param i32)))
@@ -23,10 +26,11 @@ MODULE = r"""
  (import "a" "v" (func $invoke_vi (param i32 i32)))
  (memory 1)
  (table 8 8 funcref)
- (elem (i32.const 1) $Waits::Run $Quiet::Run $Quiet::Draw $Waits::Draw $number)
+ (elem (i32.const 1) $Waits::Run $Quiet::Run $Quiet::Draw $Waits::Draw $number $Quiet::dtor $entry_waits)
  (data (i32.const 1024)
   "\00\00\00\00\00\00\00\00\01\00\00\00\04\00\00\00"
-  "\00\00\00\00\00\00\00\00\02\00\00\00\03\00\00\00")
+  "\00\00\00\00\00\00\00\00\02\00\00\00\03\00\00\00"
+  "\00\00\00\00\00\00\00\00\06\00\00\00")
  (export "make" (func $make))
  (export "caller" (func $caller))
  (export "draw_object" (func $draw_object))
@@ -38,6 +42,26 @@ MODULE = r"""
  (export "pick_any" (func $pick_any))
  (export "reuse" (func $reuse))
  (export "struct_pointer" (func $struct_pointer))
+ (export "virtual_dtor" (func $virtual_dtor))
+ (export "entry_in_struct" (func $entry_in_struct))
+ (export "callback_in_struct" (func $callback_in_struct))
+ (export "function_member" (func $function_member))
+ (func $Quiet::dtor (param i32) (result i32) (call $plain (local.get 0)) (local.get 0))
+ (func $entry_waits (param i32) (result i32) (call $wait (local.get 0)))
+ ;; delete o: a virtual call, slot 0, the object its own first argument.
+ (func $virtual_dtor (param $o i32)
+  (drop (call_indirect (type $i_i) (local.get $o) (i32.load (i32.load (local.get $o))))))
+ ;; A loop that keeps its entry in a struct a global points to, called
+ ;; with the game: slot 0 of a vtable holds a quiet (i32)->i32 there too.
+ (func $entry_in_struct (param $g i32)
+  (drop (call_indirect (type $i_i) (local.get $g) (i32.load (i32.load (i32.const 2000))))))
+ ;; A callback kept in a struct that an object points to.
+ (func $callback_in_struct (param $o i32) (param $x i32)
+  (call_indirect (type $v_i) (local.get $x) (i32.load offset=4 (i32.load offset=4 (local.get $o)))))
+ ;; A std::function in the first word of what the game points to: its
+ ;; invoker at offset 4, called with the std::function itself.
+ (func $function_member (param $g i32)
+  (call_indirect (type $v_i) (i32.load (local.get $g)) (i32.load offset=4 (i32.load (local.get $g)))))
  (func $Waits::Run (param i32) (drop (call $wait (local.get 0))))
  (func $Waits::Draw (param i32) (call $plain (local.get 0)))
  (func $Quiet::Run (param i32) (call $plain (local.get 0)))
@@ -45,7 +69,8 @@ MODULE = r"""
  (func $number (param i32) (result i32) (i32.add (local.get 0) (i32.const 1)))
  (func $make (param $o i32)
   (i32.store (local.get $o) (i32.const 1032))
-  (i32.store offset=4 (local.get $o) (i32.const 1048)))
+  (i32.store offset=4 (local.get $o) (i32.const 1048))
+  (i32.store offset=8 (local.get $o) (i32.const 1064)))
  (func $run_object (param $o i32)
   (call_indirect (type $v_i) (local.get $o) (i32.load (i32.load (local.get $o)))))
  (func $caller (param $o i32) (call $run_object (local.get $o)))
@@ -116,11 +141,17 @@ class WaitPathsTest(unittest.TestCase):
             ("call_pointer", True),    # a pointer of Run's type, whence unknown
             ("pick_any", True),        # slot 0 or 1, chosen at run time
             ("struct_pointer", True),  # no vtable has a slot 2: a pointer in a struct
+            # Pointers read through other pointers, where a vtable slot of
+            # the same offset holds only quiet functions of their type:
+            ("entry_in_struct", True),     # an entry kept behind a pointer
+            ("callback_in_struct", True),  # a callback kept in a struct
+            ("function_member", True),     # a std::function's invoker
+            ("virtual_dtor", False),       # a true virtual call: slot 0 is quiet
             ("Waits::Draw", False),
             ("Quiet::Run", False),     # the import that does not sleep
             ("draw_object", False),    # slot 1 holds no function that waits
             ("invoke_quiet", False),
-            ("call_number", False),    # no function of that type waits
+            ("call_number", True),     # a pointer of entry_waits' type, whence unknown
             ("pick_draw", False),      # slot 1 whichever way
             ("reuse", False),          # its local later holds something else
             ("make", False),

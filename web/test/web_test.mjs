@@ -44,8 +44,12 @@ function recordTones() {
   };
 }
 
+// ZYRAN_STEPS (words, comma-separated): only the steps whose names hold
+// one of them, as the page built with Asyncify's assertions is played.
+const only = process.env.ZYRAN_STEPS ? process.env.ZYRAN_STEPS.split(",") : null;
 const results = [];
 async function step(name, body) {
+  if (only && !only.some((word) => name.includes(word))) return;
   try {
     await body();
     results.push(`ok   ${name}`);
@@ -59,7 +63,8 @@ const browser = await launch();
 const page = await browser.newPage();
 await page.evaluateOnNewDocument(recordTones);
 const errors = [];
-page.on("pageerror", (error) => errors.push(String(error)));
+// With its stack, which names the functions (the assertion build keeps names).
+page.on("pageerror", (error) => errors.push(error.stack ?? String(error)));
 // Every request that failed or was answered with an error, by name.
 const failedRequests = [];
 page.on("requestfailed", (request) => failedRequests.push(request.url()));
