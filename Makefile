@@ -58,7 +58,7 @@ package: deps
 # the page. Debian's emscripten needs its own Node modules path.
 EMENV := NODE_PATH=/usr/share/nodejs
 web:
-	@scripts/install-deps.sh emscripten chromium
+	@scripts/install-deps.sh emscripten chromium librsvg2-bin
 	@command -v npm >/dev/null || scripts/install-deps.sh npm
 	@cd web && { [ -d node_modules ] && npm ls --silent >/dev/null 2>&1 || npm ci --no-audit --no-fund; }
 	@$(EMENV) emcmake cmake -S . -B build-emscripten -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -71,8 +71,14 @@ web:
 	@# bytes, which a phone on a slow line pays for), checked still whole.
 	@sed -i '/^[[:space:]]*\/\//d' build-web/page.js && node --check build-web/page.js
 	@scripts/web-art.sh build-web $(ART)
+	@# Installable and playable offline: the manifest, its icons, and the
+	@# service worker, named with the page by the build's files.
+	@cp web/manifest.webmanifest web/sw.js build-web/
+	@rsvg-convert -w 192 -h 192 web/icon.svg -o build-web/icon-192.png
+	@rsvg-convert -w 512 -h 512 web/icon.svg -o build-web/icon-512.png
+	@scripts/web-offline.sh build-web && node --check build-web/sw.js
 	@# Each file beside its gzip, for a server that sends those (make serve).
-	@cd build-web && rm -f *.gz && for f in *.html *.js *.css *.wasm *.json *.svg; do gzip -9nkf "$$f"; done
+	@cd build-web && rm -f *.gz && for f in *.html *.js *.css *.wasm *.json *.svg *.webmanifest; do gzip -9nkf "$$f"; done
 	@echo "build-web/ is ready: make serve, then http://localhost:8000/"
 
 serve: web

@@ -95,7 +95,9 @@
     canvasLoading = true;
     const script = document.createElement("script");
     script.src = "addon-canvas.js";
+    script.onerror = keepOffline;
     script.onload = () => {
+      keepOffline();
       if (!window.CanvasAddon) return;
       term.loadAddon(new window.CanvasAddon.CanvasAddon());
       // Its cells are whole device pixels: the fit is made again for them.
@@ -103,6 +105,20 @@
       document.body.dataset.renderer = "canvas";
     };
     document.head.appendChild(script);
+  }
+  // Once the first question is on screen and the renderer in, the page's
+  // files are kept for playing offline (sw.js). Where service workers cannot run (a page
+  // opened from a file, a private window that refuses them) it plays as
+  // it is.
+  // The manifest (and the icons it names) comes then too, not before the
+  // first question.
+  function keepOffline() {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.appendChild(manifest);
+    if (!("serviceWorker" in navigator) || !location.protocol.startsWith("http")) return;
+    navigator.serviceWorker.register("sw.js").catch(() => {});
   }
   term.focus();
   // For the browser tests, which read the screen from xterm.js's buffer.

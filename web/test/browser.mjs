@@ -9,13 +9,17 @@ import puppeteer from "puppeteer-core";
 
 const types = {
   ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".json": "application/json", ".svg": "image/svg+xml",
+  ".json": "application/json", ".svg": "image/svg+xml", ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves `root`, and `extra` (name to file) on top: the art a test puts
-// beside the page.
+// beside the page. `site.root` may be changed: a new build served at the
+// same address.
 export async function serve(root, extra = new Map()) {
+  const site = { extra, root };
   const server = http.createServer((request, reply) => {
+    const root = site.root;
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
     const file = extra.get(name) ?? path.join(root, path.normalize(name));
     if (!file.startsWith(root) && !extra.has(name) || !existsSync(file) || !statSync(file).isFile()) {
@@ -33,7 +37,7 @@ export async function serve(root, extra = new Map()) {
     reply.end(readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}/`, extra };
+  return Object.assign(site, { server, url: `http://127.0.0.1:${server.address().port}/` });
 }
 
 function chromiumPath() {

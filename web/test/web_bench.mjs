@@ -191,6 +191,35 @@ async function firstQuestion(profile, extra) {
   site.server.close();
   return { took, received };
 }
+// A second visit, on Slow 3G, comes from the page's own kept files.
+{
+  const profile = profiles[0];
+  const browser = await launch();
+  const page = await browser.newPage();
+  const cdp = await page.target().createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: profile.latency, downloadThroughput: profile.bytesPerSecond,
+    uploadThroughput: profile.bytesPerSecond,
+  });
+  const home = await serve(root);
+  let started = Date.now();
+  await page.goto(home.url, { timeout: 120000 });
+  await waitRow(page, 10, "Do you want ANSI graphics?", 120000);
+  const first = (Date.now() - started) / 1000;
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 120000 });
+  // The kept files in full before the second visit.
+  await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => r && r.active &&
+    !r.installing && !r.waiting), { timeout: 120000, polling: 200 });
+  started = Date.now();
+  await page.reload({ timeout: 120000 });
+  await waitRow(page, 10, "Do you want ANSI graphics?", 120000);
+  const second = (Date.now() - started) / 1000;
+  console.log(`${profile.name}: the first visit's first question after ${first.toFixed(2)} s, the second's after ` +
+              `${second.toFixed(2)} s (goal: at most half: ${second <= first / 2 ? "met" : "NOT met"})`);
+  await browser.close();
+  home.server.close();
+}
 for (const profile of profiles) {
   const now = await firstQuestion(profile, new Map());
   const without = await firstQuestion(profile, new Map([["index.html", unloaded]]));

@@ -5,7 +5,9 @@
 //
 // Usage: node web_test.mjs build-web ansi-samples-folder artefact-folder
 import assert from "node:assert/strict";
-import { mkdirSync, existsSync, writeFileSync } from "node:fs";
+import { appendFileSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+  writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { serve, launch, rows, colours, waitRow } from "./browser.mjs";
 
@@ -60,6 +62,14 @@ async function step(name, body) {
 
 const site = await serve(root);
 const browser = await launch();
+// The steps below change what the server gives (art, saves) between loads:
+// their pages bypass the service worker; the offline step has its own.
+const openPage = browser.newPage.bind(browser);
+browser.newPage = async () => {
+  const tab = await openPage();
+  await tab.setBypassServiceWorker(true);
+  return tab;
+};
 const page = await browser.newPage();
 await page.evaluateOnNewDocument(recordTones);
 const errors = [];
@@ -684,6 +694,75 @@ await step("upright and sideways on a phone, and on a large screen: the screen a
   checkLayout(after, "after a rotation and resizes");
   assert.equal(after.font, fresh[0]);
   await tab.close();
+});
+
+await step("after one visit the page plays offline with its save and is installable; a new build takes the next load whole", async () => {
+  const own = await launch();
+  const home = await serve(root);
+  try {
+    const tab = await own.newPage();
+    tab.on("pageerror", (error) => errors.push(error.stack ?? String(error)));
+    const cdp = await tab.target().createCDPSession();
+    await tab.goto(home.url);
+    await toCall(tab);
+    await tab.keyboard.type("QUIT");
+    await tab.keyboard.press("Enter");
+    await waitRow(tab, 4, "Thanks for playing! Your game is saved as ZYRAN47.DAT");
+    // The page's files are kept once the question was on screen; the
+    // worker takes the page over.
+    await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+    const buildOf = (t) => t.$eval('meta[name="zyran-build"]', (e) => e.content);
+    const first = await buildOf(tab);
+    // Offline: no network, and a server that has nothing.
+    const nowhere = mkdtempSync(path.join(os.tmpdir(), "zyran-nowhere-"));
+    home.root = nowhere;
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1,
+                                                         uploadThroughput: -1 });
+    await tab.reload();
+    await waitRow(tab, 10, "Do you want ANSI graphics?");
+    await tab.keyboard.press("n");
+    const title = await waitRow(tab, 20, "Last Play On:");
+    assert.equal(title[19], `                   Last Play On: ${date}   Sessions So Far: 1`);
+    assert.equal(await buildOf(tab), first);
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1,
+                                                         uploadThroughput: -1 });
+    // A new build served where the old one was: its page and worker say
+    // so, and its script marks itself.
+    const next = mkdtempSync(path.join(os.tmpdir(), "zyran-next-build-"));
+    for (const name of readdirSync(root)) copyFileSync(path.join(root, name), path.join(next, name));
+    const renamed = (name, from, to) => {
+      const file = path.join(next, name);
+      writeFileSync(file, readFileSync(file, "utf8").replaceAll(from, to));
+      rmSync(file + ".gz", { force: true });
+    };
+    const second = "0123456789abcdef";
+    renamed("index.html", first, second);
+    renamed("sw.js", first, second);
+    appendFileSync(path.join(next, "page.js"), "\nwindow.zyranNextBuild = true;\n");
+    rmSync(path.join(next, "page.js.gz"), { force: true });
+    home.root = next;
+    // This load is still the old build's; meanwhile the new one is kept.
+    await tab.reload();
+    await waitRow(tab, 10, "Do you want ANSI graphics?");
+    assert.equal(await buildOf(tab), first);
+    await tab.waitForFunction((name) => caches.keys().then((keys) => keys.includes(name)),
+                              { timeout: 20000, polling: 200 }, `zyran47-${second}`);
+    await tab.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) =>
+      r && r.active && !r.installing && !r.waiting), { timeout: 20000, polling: 200 });
+    // The old page, though the new build is in force, still gets its own.
+    const script = await tab.evaluate(() => fetch("page.js").then((reply) => reply.text()));
+    assert.ok(!script.includes("zyranNextBuild"), "the old page got the new build's script");
+    await tab.reload();
+    await waitRow(tab, 10, "Do you want ANSI graphics?");
+    assert.equal(await buildOf(tab), second);
+    assert.equal(await tab.evaluate(() => window.zyranNextBuild === true), true);
+  } finally {
+    await own.close();
+    home.server.close();
+  }
 });
 
 await step("no errors on the page, and no request that failed", async () => {
