@@ -15,11 +15,12 @@ the slot is read through a pointer that was itself read from the first
 word of the object the call goes to (its first argument). Any other
 pointer read from memory (an entry kept in a struct another pointer leads
 to, a callback, a std::function's invoker) may name every function of its
-type, whatever a vtable holds at that offset. What this would still miss:
-a hand-made table of function pointers in an object's first word, called
-with that object, whose functions are in no vtable; the game has none,
-and the page built with Asyncify's assertions (make web-test) would trap
-on it, naming the function.
+type, whatever a vtable holds at that offset. A table of function
+pointers made by hand and put in an object's first word by code counts as
+a vtable. What this would still miss: such a table put there by static
+data alone, never by code; the game has none, and the page built with
+Asyncify's assertions (make web-test) would trap on it, naming the
+function.
 
   wait-paths.py list MODULE.wasm GLUE.js OUT    the list, one name a line,
                                                 as emcc's ASYNCIFY_ONLY=@OUT
@@ -184,11 +185,25 @@ class Module:
                 continue
             if info != 0 and (info - 4) not in self.words and info not in self.words:
                 continue
-            entries = []
-            while self.words.get(p + 4 * len(entries)) in self.table:
-                entries.append(self.table[self.words[p + 4 * len(entries)]])
+            entries = self.run_at(p)
             if entries:
                 self.vtables[p] = entries
+        # A table of function pointers made by hand, which code puts in an
+        # object's first word as a constructor puts a vtable: a call through
+        # its slots looks like a virtual one, so it counts as a vtable too.
+        for f in self.funcs.values():
+            for n in walk(f):
+                if n[0] == "i32.store" and offset_of(n) == 0 and isinstance(n[-1], list) and n[-1][0] == "i32.const":
+                    p = int(n[-1][1]) & 0xFFFFFFFF
+                    if p not in self.vtables and self.run_at(p):
+                        self.vtables[p] = self.run_at(p)
+
+    def run_at(self, p):
+        """The functions named by the run of table entries from `p` on."""
+        entries = []
+        while self.words.get(p + 4 * len(entries)) in self.table:
+            entries.append(self.table[self.words[p + 4 * len(entries)]])
+        return entries
 
     def of_type(self, sig):
         return {n for n in self.table.values() if self.signatures.get(n) == sig}

@@ -98,6 +98,31 @@ MODULE = r"""
 )
 """
 
+# A vtable (address point 1032) with a quiet function at slot 0, and a
+# table made by hand (1040, no header) that code puts in an object's first
+# word, whose slot 0 waits.
+HANDMADE = r"""
+(module
+ (type $v_i (func (param i32)))
+ (import "a" "w" (func $wait (param i32) (result i32)))
+ (import "a" "p" (func $plain (param i32)))
+ (import "a" "v" (func $invoke_vi (param i32 i32)))
+ (memory 1)
+ (table 4 4 funcref)
+ (elem (i32.const 1) $Quiet::Run $Waits::op)
+ (data (i32.const 1024) "\00\00\00\00\00\00\00\00\01\00\00\00\00\00\00\00\02\00\00\00")
+ (export "make" (func $make))
+ (export "call_ops" (func $call_ops))
+ (func $Quiet::Run (param i32) (call $plain (local.get 0)))
+ (func $Waits::op (param i32) (drop (call $wait (local.get 0))))
+ (func $make (param $o i32) (param $h i32)
+  (i32.store (local.get $o) (i32.const 1032))
+  (i32.store (local.get $h) (i32.const 1040)))
+ (func $call_ops (param $h i32)
+  (call_indirect (type $v_i) (local.get $h) (i32.load (i32.load (local.get $h)))))
+)
+"""
+
 GLUE = ('var asmLibraryArg={"w":__asyncjs__wait,"p":_plain,"v":invoke_vi};'
         'function __asyncjs__wait(x){return Asyncify.handleAsync(async()=>{return await next(x)})}'
         'function _plain(x){if(x){x=0}}'
@@ -159,6 +184,16 @@ class WaitPathsTest(unittest.TestCase):
         for name, waits in cases:
             with self.subTest(name):
                 self.assertEqual(name in names, waits, sorted(names))
+
+    def test_a_table_made_by_hand_in_an_objects_first_word_counts_as_a_vtable(self):
+        wat, wasm, out = (os.path.join(self.dir.name, n) for n in ("h.wat", "h.wasm", "h.txt"))
+        with open(wat, "w") as f:
+            f.write(HANDMADE)
+        subprocess.run(["wasm-as", "-g", wat, "-o", wasm], check=True)
+        done = run("list", wasm, self.glue, out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(out) as f:
+            self.assertIn("call_ops", f.read().split())
 
     def test_the_check_fails_on_a_listed_function_left_uninstrumented(self):
         instrumented = os.path.join(self.dir.name, "instrumented.wasm")
