@@ -726,6 +726,13 @@ await step("after one visit the page plays offline with its save and is installa
     await tab.keyboard.press("n");
     const title = await waitRow(tab, 20, "Last Play On:");
     assert.equal(title[19], `                   Last Play On: ${date}   Sessions So Far: 1`);
+    for (const k of ["x", "n"]) {
+      await tab.keyboard.press(k);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+    await waitRow(tab, 23, "Press Any Key");
+    await tab.keyboard.press("x");
+    await waitRow(tab, 4, "Call:");
     assert.equal(await buildOf(tab), first);
     await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1,
                                                          uploadThroughput: -1 });
