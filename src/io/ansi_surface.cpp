@@ -57,11 +57,12 @@ std::string Step(int count, char final) {
 
 // The shortest way there: from a known place a step along the row or the
 // column, or CR LF to the start of the next row (never a CR alone, which a
-// telnet line must pad); else the absolute move with the first row and
-// column left out, as the terminal defaults them.
+// telnet line must pad); else the absolute move with the first column left
+// out, and the top left as CSI H. The row is always written before a
+// column: qodem's ANSI reads no empty row ("CSI ;10H" reaches its screen).
 void AnsiSurface::MoveTo(int row, int col) {
     if (row == row_ && col == col_) return;
-    std::string best = "\x1b[" + (row == 0 ? std::string() : std::to_string(row + 1)) +
+    std::string best = "\x1b[" + (row == 0 && col == 0 ? std::string() : std::to_string(row + 1)) +
                        (col == 0 ? std::string() : ";" + std::to_string(col + 1)) + "H";
     if (row_ >= 0 && col_ >= 0) {
         auto consider = [&](std::string way) {

@@ -72,7 +72,8 @@ TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItCh
 
 // Each move by its shortest form: from a place the surface knows, a step
 // along the row or the column or CR LF to the next row's start; else the
-// absolute move with a first row or column left out.
+// absolute move with a first column left out (never a row: qodem takes
+// "CSI ;10H" for no move at all).
 TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
     const struct {
         int fromRow, fromCol;  // where a cell was drawn last; -1: nowhere known
@@ -81,7 +82,7 @@ TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
     } kMoves[] = {
         {-1, -1, 0, 0, "\x1b[H"},
         {-1, -1, 4, 0, "\x1b[5H"},
-        {-1, -1, 0, 9, "\x1b[;10H"},
+        {-1, -1, 0, 9, "\x1b[1;10H"},
         {-1, -1, 4, 9, "\x1b[5;10H"},
         {2, 4, 2, 5, ""},  // the next cell: no move at all
         {2, 4, 2, 6, "\x1b[C"},
