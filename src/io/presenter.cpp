@@ -95,7 +95,7 @@ bool Presenter::Shown(const Cell& look, const Cell& was) const {
     return look == was || (surface_.SavesBytes() && Blank(look) && Blank(was) && look.bg == was.bg);
 }
 
-void Presenter::ScrollMoved(const Image& looks) {
+void Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs) {
     SurfaceSize size = surface_.Size();
     if (!surface_.ScrollsRegions() || size.rows != kScreenRows || size.cols != kScreenCols) return;
     auto same = [&](int lookRow, int shownRow) {
@@ -119,7 +119,7 @@ void Presenter::ScrollMoved(const Image& looks) {
             if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestBy = by, bestGain = gain;
             top = bottom;
         }
-    if (bestGain < surface_.Costs().scrollRows) return;
+    if (bestGain < costs.scrollRows) return;
     surface_.ScrollUp(bestTop, bestBottom + bestBy, bestBy);
     std::copy(shown_.begin() + (bestTop + bestBy) * kScreenCols, shown_.begin() + (bestBottom + bestBy + 1) * kScreenCols,
               shown_.begin() + bestTop * kScreenCols);
@@ -130,7 +130,7 @@ void Presenter::ScrollMoved(const Image& looks) {
 // Where the surface erases with the background: first the whole screen,
 // when more blanks of one background are to be drawn than erasing would
 // make to draw again; then each row's tail of blanks on one background.
-void Presenter::Erase(const Image& looks, std::array<int, kScreenRows>& tails) {
+void Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails) {
     tails.fill(kScreenCols);
     SurfaceSize size = surface_.Size();
     if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return;
@@ -152,7 +152,7 @@ void Presenter::Erase(const Image& looks, std::array<int, kScreenRows>& tails) {
     auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
     for (int bg = 1; bg < 256; ++bg)
         if (net(bg) > net(best)) best = bg;
-    if (net(best) >= surface_.Costs().eraseAll) {
+    if (net(best) >= costs.eraseAll) {
         surface_.EraseAll(blanks[best]);
         shown_.fill(blanks[best]);
     }
@@ -168,7 +168,7 @@ void Presenter::Erase(const Image& looks, std::array<int, kScreenRows>& tails) {
                 ++toDraw;
             }
         }
-        if (toDraw < surface_.Costs().eraseRow) continue;
+        if (toDraw < costs.eraseRow) continue;
         std::copy(cells + from, cells + kScreenCols, shown_.begin() + row * kScreenCols + from);
         tails[row] = from;
     }
@@ -179,12 +179,13 @@ void Presenter::Draw(const Screen& screen) {
     hasBlink_ = false;
     bool selfBlink = surface_.BlinksItself();
     bool saveBytes = surface_.SavesBytes();
-    int bridgedGap = surface_.Costs().bridgedGap;
+    // Read once a frame: the surface's figures do not change within one.
+    const Surface::ByteCosts costs = surface_.Costs();
     Image looks;
     Look(screen, looks);
     std::array<int, kScreenRows> tails{};
-    ScrollMoved(looks);
-    Erase(looks, tails);
+    ScrollMoved(looks, costs);
+    Erase(looks, costs, tails);
     for (int row = 1; row <= kScreenRows; ++row) {
         Cell run[kScreenCols];
         int runStart = 0, runLength = 0;
@@ -212,7 +213,7 @@ void Presenter::Draw(const Screen& screen) {
                 // background (written in the run's foreground, which a
                 // blank does not show).
                 const Cell* last = runLength > 0 ? &run[runLength - 1] : nullptr;
-                bool bridge = last && saveBytes && gap < bridgedGap && was.bg == last->bg &&
+                bool bridge = last && saveBytes && gap < costs.bridgedGap && was.bg == last->bg &&
                               (was.fg == last->fg || (Blank(was) && last->fg < 16));
                 if (bridge) {
                     Cell sent = was;

@@ -45,10 +45,10 @@ private:
     // Erases the whole surface where that is worth it, and finds the rows
     // whose tails are: `tails` gets, for each row, the 0-based column its
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
-    void Erase(const Image& looks, std::array<int, kScreenRows>& tails);
+    void Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails);
     // Where the surface scrolls regions: the longest band of rows that show
     // what the row below them showed is scrolled up one, and shown_ with it.
-    void ScrollMoved(const Image& looks);
+    void ScrollMoved(const Image& looks, const Surface::ByteCosts& costs);
 
     Surface& surface_;
     Clock& clock_;

@@ -722,17 +722,8 @@ await step("after one visit the page plays offline with its save and is installa
     await cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1,
                                                          uploadThroughput: -1 });
     await tab.reload();
-    await waitRow(tab, 10, "Do you want ANSI graphics?");
-    await tab.keyboard.press("n");
-    const title = await waitRow(tab, 20, "Last Play On:");
+    const title = await toCall(tab);
     assert.equal(title[19], `                   Last Play On: ${date}   Sessions So Far: 1`);
-    for (const k of ["x", "n"]) {
-      await tab.keyboard.press(k);
-      await new Promise((resolve) => setTimeout(resolve, 300));
-    }
-    await waitRow(tab, 23, "Press Any Key");
-    await tab.keyboard.press("x");
-    await waitRow(tab, 4, "Call:");
     assert.equal(await buildOf(tab), first);
     await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1,
                                                          uploadThroughput: -1 });
