@@ -136,16 +136,45 @@ void AnsiSurface::ScrollUp(int top, int bottom, int lines) {
     row_ = col_ = -1;
 }
 
+void AnsiSurface::Mark() { mark_ = {frame_.size(), row_, col_, fg_, bg_, cursorShown_}; }
+
+void AnsiSurface::Rewind() {
+    frame_.resize(mark_.bytes);
+    row_ = mark_.row;
+    col_ = mark_.col;
+    fg_ = mark_.fg;
+    bg_ = mark_.bg;
+    cursorShown_ = mark_.cursorShown;
+}
+
 void AnsiSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
     MoveTo(row, col);
-    for (const Cell& cell : cells) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
         SetLook(cell);
+        size_t before = frame_.size();
         AppendGlyph(frame_, cell.ch);
         ++col_;
+        if (!form_.repeats) continue;
+        size_t same = 0;
+        while (i + 1 + same < cells.size() && cells[i + 1 + same] == cell) ++same;
+        std::string rep = Step(static_cast<int>(same), 'b');
+        // Only a glyph that is no control's byte (a doorway glyph's NUL is).
+        bool plain = static_cast<unsigned char>(frame_[before]) >= 0x20;
+        if (same == 0 || !plain || rep.size() >= same * (frame_.size() - before)) continue;
+        frame_ += rep;
+        col_ += static_cast<int>(same);
+        i += same;
     }
-    // After the last column the terminal's cursor waits to wrap: the next
-    // cell always gets its own move.
-    if (col_ >= Size().cols) row_ = col_ = -1;
+    // After the last column the terminal's cursor waits to wrap, or stays
+    // there where wrapping is off and the terminal is known to keep it.
+    if (col_ >= Size().cols) {
+        if (form_.staysAtLastColumn) {
+            col_ = Size().cols - 1;
+        } else {
+            row_ = col_ = -1;
+        }
+    }
 }
 
 void AnsiSurface::PlaceCursor(int row, int col, bool visible) {

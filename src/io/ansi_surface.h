@@ -32,6 +32,14 @@ struct AnsiForm {
     // Bold and blink go off alone with SGR 22 and 25 (CTerm, xterm), not
     // only with a reset that the colours must then follow.
     bool offCodes = false;
+    // A run of one glyph goes as the glyph and REP (CSI n b). CTerm has it
+    // since 2019, but before its revision 1.327 it repeats only a glyph
+    // that came in the same read, which a slow line cannot promise.
+    bool repeats = false;
+    // With wrapping off (CSI ?7l, which the door sends), a glyph in the
+    // last column leaves the cursor there (CTerm, VT terminals), so the
+    // next row's start is CR LF away. ANSI.SYS-like ones may wrap anyway.
+    bool staysAtLastColumn = false;
 };
 
 class AnsiSurface : public Surface {
@@ -55,8 +63,13 @@ public:
     void EraseToEnd(int row, int col, const Cell& blank) override;
     bool ScrollsRegions() const override { return form_.scrollsRegions; }
     // Once the terminal has said what it is: a CTerm (or the like) has
-    // scroll regions and SGR 22 and 25.
-    void SetKnowsCTermCodes(bool on) { form_.scrollsRegions = form_.offCodes = on; }
+    // scroll regions and SGR 22 and 25, and keeps to the last column.
+    void SetKnowsCTermCodes(bool on) { form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = on; }
+    void SetRepeats(bool on) { form_.repeats = on; }
+    bool Rewinds() const override { return true; }
+    void Mark() override;
+    size_t MarkedBytes() const override { return frame_.size() - mark_.bytes; }
+    void Rewind() override;
     void ScrollUp(int top, int bottom, int lines) override;
 
 protected:
@@ -78,6 +91,11 @@ private:
     int fg_ = -1;
     int bg_ = -1;
     int cursorShown_ = -1;
+    // What Rewind() goes back to.
+    struct State {
+        size_t bytes = 0;
+        int row = -1, col = -1, fg = -1, bg = -1, cursorShown = -1;
+    } mark_;
 };
 
 // The UTF-8 bytes of a character.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "io/blink.h"
 
@@ -175,10 +176,8 @@ void Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::
 }
 
 void Presenter::Draw(const Screen& screen) {
-    bool drew = false;
     hasBlink_ = false;
     bool selfBlink = surface_.BlinksItself();
-    bool saveBytes = surface_.SavesBytes();
     // Read once a frame: the surface's figures do not change within one.
     const Surface::ByteCosts costs = surface_.Costs();
     Image looks;
@@ -186,58 +185,37 @@ void Presenter::Draw(const Screen& screen) {
     std::array<int, kScreenRows> tails{};
     ScrollMoved(looks, costs);
     Erase(looks, costs, tails);
-    for (int row = 1; row <= kScreenRows; ++row) {
-        Cell run[kScreenCols];
-        int runStart = 0, runLength = 0;
-        // Unchanged cells seen since the run's last change.
-        int gap = 0;
-        auto endRun = [&] {
-            runLength -= gap;
-            gap = 0;
-            if (runLength <= 0) {
-                runLength = 0;
-                return;
-            }
-            surface_.DrawRun(originRow_ + row - 1, originCol_ + runStart - 1,
-                             std::span<const Cell>(run, static_cast<size_t>(runLength)));
-            runLength = 0;
-            drew = true;
-        };
-        for (int col = 1; col <= tails[row - 1]; ++col) {
-            const Cell& look = looks[(row - 1) * kScreenCols + (col - 1)];
-            Cell& was = shown_[(row - 1) * kScreenCols + (col - 1)];
-            bool same = Shown(look, was);
-            if (same) {
-                // Sent again inside the run only where that costs no colour
-                // change: a cell in the run's colours, or a blank on its
-                // background (written in the run's foreground, which a
-                // blank does not show).
-                const Cell* last = runLength > 0 ? &run[runLength - 1] : nullptr;
-                bool bridge = last && saveBytes && gap < costs.bridgedGap && was.bg == last->bg &&
-                              (was.fg == last->fg || (Blank(was) && last->fg < 16));
-                if (bridge) {
-                    Cell sent = was;
-                    sent.fg = last->fg;
-                    run[runLength++] = sent;
-                    ++gap;
-                } else {
-                    endRun();
-                }
-                continue;
-            }
-            was = look;
-            if (runLength == 0) runStart = col;
-            run[runLength++] = look;
-            gap = 0;
+    Frame frame{looks, {}, tails, costs, {}};
+    for (int row = 0; row < kScreenRows; ++row)
+        for (int col = 0; col < tails[row]; ++col) {
+            size_t at = static_cast<size_t>(row) * kScreenCols + col;
+            frame.dirty[at] = !Shown(looks[at], shown_[at]);
         }
-        endRun();
-        // After the row's text, where the cursor is likely to stand.
-        if (tails[row - 1] < kScreenCols) {
-            surface_.EraseToEnd(originRow_ + row - 1, originCol_ + tails[row - 1],
-                                shown_[(row - 1) * kScreenCols + kScreenCols - 1]);
-            drew = true;
+    frame.passOf.fill(0);
+    bool drew;
+    if (surface_.SavesBytes() && surface_.Rewinds()) {
+        // Three ways to the same picture, and the shortest kept: row by
+        // row is best for text; a colour at a time, or the short runs of
+        // a row's second colour left for later, for art whose colours
+        // alternate cell by cell.
+        std::array<int8_t, kScreenRows * kScreenCols> ways[3];
+        ways[0].fill(0);
+        ways[1] = PassesByColour(frame);
+        ways[2] = ShortRunsLater(frame);
+        surface_.Mark();
+        size_t best = 0, bestBytes = SIZE_MAX;
+        for (size_t way = 0; way < 3; ++way) {
+            if (way > 0 && ways[way] == ways[way - 1]) continue;
+            frame.passOf = ways[way];
+            DrawPasses(frame);
+            if (surface_.MarkedBytes() < bestBytes) best = way, bestBytes = surface_.MarkedBytes();
+            surface_.Rewind();
         }
+        frame.passOf = ways[best];
     }
+    drew = DrawPasses(frame);
+    for (size_t at = 0; at < looks.size(); ++at)
+        if (frame.dirty[at]) shown_[at] = looks[at];
     if (selfBlink) hasBlink_ = false;
     bool visible = screen.CursorShown();
     if (drew || CursorMoved(screen)) {
@@ -248,6 +226,162 @@ void Presenter::Draw(const Screen& screen) {
         drew = true;
     }
     if (drew) surface_.Flush();
+}
+
+namespace {
+
+// A cell's colours as one number, a blank's by its background alone.
+int ColoursOf(const Cell& cell) { return cell.fg << 8 | cell.bg; }
+
+}  // namespace
+
+// One pass a colour, the commonest first, each over every row: a colour is
+// set once a frame, not at every change along a row. A blank goes with the
+// first pass on its background.
+Presenter::Passes Presenter::PassesByColour(const Frame& frame) const {
+    std::vector<std::pair<int, int>> counts;  // colours, cells
+    for (size_t at = 0; at < frame.looks.size(); ++at) {
+        if (!frame.dirty[at] || Blank(frame.looks[at])) continue;
+        int colours = ColoursOf(frame.looks[at]);
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == colours; });
+        if (it == counts.end()) counts.push_back({colours, 1});
+        else ++it->second;
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    Passes passOf;
+    passOf.fill(0);
+    if (counts.size() > 100) return passOf;
+    int blankPass = static_cast<int>(counts.size());
+    for (size_t at = 0; at < frame.looks.size(); ++at) {
+        if (!frame.dirty[at]) continue;
+        const Cell& look = frame.looks[at];
+        int pass = blankPass;
+        for (size_t p = 0; p < counts.size(); ++p) {
+            int fg = counts[p].first >> 8, bg = counts[p].first & 0xFF;
+            if (Blank(look) ? bg == look.bg && fg < 16 : counts[p].first == ColoursOf(look)) {
+                pass = static_cast<int>(p);
+                break;
+            }
+        }
+        passOf[at] = static_cast<int8_t>(pass);
+    }
+    return passOf;
+}
+
+// Row by row, but a short run between two runs of one other colour is left
+// for a pass of its colour after: two colour changes saved for a move.
+Presenter::Passes Presenter::ShortRunsLater(const Frame& frame) const {
+    constexpr int kShortRun = 6;
+    Passes passOf;
+    passOf.fill(0);
+    std::vector<int> later;  // colours of the later passes, in order
+    for (int row = 0; row < kScreenRows; ++row) {
+        // The row's changed glyphs as runs of one colour: first cell, end,
+        // colours.
+        struct Run {
+            int from, to, colours;
+        };
+        std::vector<Run> runs;
+        for (int col = 0; col < frame.tails[row]; ++col) {
+            size_t at = static_cast<size_t>(row) * kScreenCols + col;
+            if (!frame.dirty[at] || Blank(frame.looks[at])) continue;
+            int colours = ColoursOf(frame.looks[at]);
+            if (!runs.empty() && runs.back().colours == colours) runs.back().to = col + 1;
+            else runs.push_back({col, col + 1, colours});
+        }
+        for (size_t i = 1; i + 1 < runs.size(); ++i) {
+            const Run& run = runs[i];
+            if (runs[i - 1].colours != runs[i + 1].colours || run.to - run.from > kShortRun) continue;
+            auto it = std::find(later.begin(), later.end(), run.colours);
+            if (it == later.end()) it = later.insert(later.end(), run.colours);
+            if (later.size() > 100) return passOf;
+            for (int col = run.from; col < run.to; ++col) {
+                size_t at = static_cast<size_t>(row) * kScreenCols + col;
+                if (frame.dirty[at] && ColoursOf(frame.looks[at]) == run.colours)
+                    passOf[at] = static_cast<int8_t>(1 + (it - later.begin()));
+            }
+        }
+    }
+    return passOf;
+}
+
+// The passes in order, each row by row as runs in their own colours. A run
+// goes on over a few cells without a move where that costs no colour
+// change: a cell shown in the run's colours, a blank on its background
+// (its foreground shows nothing), or a cell a later pass draws (a blank
+// stands in for it meanwhile).
+bool Presenter::DrawPasses(const Frame& frame) {
+    bool drew = false;
+    bool saveBytes = surface_.SavesBytes();
+    int passes = 0;
+    for (size_t at = 0; at < frame.looks.size(); ++at)
+        if (frame.dirty[at]) passes = std::max(passes, frame.passOf[at] + 1);
+    // What the terminal shows as the passes go.
+    Image now = shown_;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int row = 0; row < kScreenRows; ++row) {
+            Cell run[kScreenCols];
+            int runStart = 0, runLength = 0;
+            // Cells sent since the run's last own cell.
+            int gap = 0;
+            auto endRun = [&] {
+                runLength -= gap;
+                gap = 0;
+                // Blanks that open a run take the colours of the glyph after
+                // them: no colour change for what shows none.
+                int first = 0;
+                while (saveBytes && first < runLength && Blank(run[first])) ++first;
+                for (int i = 0; first < runLength && i < first; ++i)
+                    if (run[i].bg == run[first].bg && run[first].fg < 16) run[i].fg = run[first].fg;
+                if (runLength > 0) {
+                    DrawAt(row, runStart, std::span<const Cell>(run, static_cast<size_t>(runLength)));
+                    std::copy(run, run + runLength, now.begin() + row * kScreenCols + runStart);
+                    drew = true;
+                }
+                runLength = 0;
+            };
+            for (int col = 0; col < frame.tails[row]; ++col) {
+                size_t at = static_cast<size_t>(row) * kScreenCols + col;
+                const Cell* last = runLength > 0 ? &run[runLength - 1] : nullptr;
+                if (frame.dirty[at] && frame.passOf[at] == pass) {
+                    if (runLength == 0) runStart = col;
+                    Cell look = frame.looks[at];
+                    if (saveBytes && last && Blank(look) && look.bg == last->bg && last->fg < 16) look.fg = last->fg;
+                    run[runLength++] = look;
+                    gap = 0;
+                    continue;
+                }
+                bool later = frame.dirty[at] && frame.passOf[at] > pass;
+                const Cell& shows = now[at];
+                bool fits = !later && last && shows.bg == last->bg &&
+                            (shows.fg == last->fg || (Blank(shows) && last->fg < 16));
+                if (last && saveBytes && gap < frame.costs.bridgedGap && (later || fits)) {
+                    Cell sent = later ? Cell{' ', last->fg, last->bg} : shows;
+                    sent.fg = last->fg;
+                    run[runLength++] = sent;
+                    ++gap;
+                } else {
+                    endRun();
+                }
+            }
+            endRun();
+            if (pass == passes - 1) drew |= EraseTail(row, frame.tails);
+        }
+    }
+    if (passes == 0)
+        for (int row = 0; row < kScreenRows; ++row) drew |= EraseTail(row, frame.tails);
+    return drew;
+}
+
+void Presenter::DrawAt(int row, int col, std::span<const Cell> cells) {
+    surface_.DrawRun(originRow_ + row, originCol_ + col, cells);
+}
+
+// After the row's text, where the cursor is likely to stand.
+bool Presenter::EraseTail(int row, const std::array<int, kScreenRows>& tails) {
+    if (tails[row] >= kScreenCols) return false;
+    surface_.EraseToEnd(originRow_ + row, originCol_ + tails[row], shown_[static_cast<size_t>(row) * kScreenCols + kScreenCols - 1]);
+    return true;
 }
 
 double Presenter::NextRedraw() {

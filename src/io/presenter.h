@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "console/devices.h"
 #include "console/screen.h"
@@ -38,6 +39,22 @@ private:
     using Image = std::array<Cell, kScreenRows * kScreenCols>;
     // Draws the cells that differ from what is shown, as runs.
     void Draw(const Screen& screen);
+    // A frame's cells to draw: `dirty` cells of `looks`, up to each row's
+    // erased tail; `passOf` says in which pass each is drawn.
+    using Passes = std::array<int8_t, kScreenRows * kScreenCols>;
+    struct Frame {
+        const Image& looks;
+        std::array<bool, kScreenRows * kScreenCols> dirty;
+        const std::array<int, kScreenRows>& tails;
+        const Surface::ByteCosts& costs;
+        Passes passOf;
+    };
+    Passes PassesByColour(const Frame& frame) const;
+    Passes ShortRunsLater(const Frame& frame) const;
+    bool DrawPasses(const Frame& frame);
+    // A run at a 0-based cell of the screen.
+    void DrawAt(int row, int col, std::span<const Cell> cells);
+    bool EraseTail(int row, const std::array<int, kScreenRows>& tails);
     // The screen as it is to be shown now.
     void Look(const Screen& screen, Image& looks);
     // `look` needs no drawing where `was` is shown.

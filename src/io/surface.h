@@ -4,6 +4,7 @@
 // terminal's window), so the presenter can centre the game's screen in it.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "console/screen.h"
@@ -49,6 +50,13 @@ public:
         int scrollRows = 3;
     };
     virtual ByteCosts Costs() const { return {}; }
+    // Optional, for a surface that pays for every byte: what a frame has
+    // been given since Mark() can be counted and taken back, so the
+    // presenter can try two ways to the same picture and keep the shorter.
+    virtual bool Rewinds() const { return false; }
+    virtual void Mark() {}
+    virtual size_t MarkedBytes() const { return 0; }
+    virtual void Rewind() {}
     // Optional, for a terminal that erases with the current background
     // (ANSI.SYS, CTerm, qodem): many blanks on one background are erased
     // rather than written, the whole surface at once or a row from `col`

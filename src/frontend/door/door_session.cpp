@@ -142,7 +142,13 @@ Probed ProbeTerminal(KeyReader& reader, Clock& clock, const std::function<bool(s
             found.rows = rows;
             found.cols = cols;
         } else if (final == 'c') {
-            found.cterm = text.rfind("=67;84;101;114;109", 0) == 0;
+            constexpr std::string_view kCTerm = "=67;84;101;114;109";
+            found.cterm = text.rfind(kCTerm, 0) == 0;
+            int major = 0, minor = 0;
+            if (found.cterm && std::sscanf(text.c_str() + kCTerm.size(), ";%d;%d", &major, &minor) == 2) {
+                found.ctermMajor = major;
+                found.ctermMinor = minor;
+            }
         }
     });
     try {

@@ -50,6 +50,12 @@ struct Probed {
     // It answered as a CTerm (SyncTERM): it plays ANSI music and takes
     // doorway mode.
     bool cterm = false;
+    // A CTerm's revision (1.318 as {1, 318}), where it gave one.
+    int ctermMajor = 0;
+    int ctermMinor = 0;
+    // It repeats a glyph with REP across reads: CTerm 1.327 on. An older
+    // one repeats only a glyph in the same read, which a line cannot promise.
+    bool Repeats() const { return cterm && (ctermMajor > 1 || (ctermMajor == 1 && ctermMinor >= 327)); }
 };
 
 // The answer to Device Attributes tells a CTerm; where the cursor lands at

@@ -61,6 +61,8 @@ public:
     void SetDoorway(bool doorway) { surface_.doorway = doorway; }
     // Scroll regions, for a terminal known to have them (CTerm).
     void SetKnowsCTermCodes(bool on) { surface_.SetKnowsCTermCodes(on); }
+    // A run of one glyph as the glyph and REP, for a terminal that repeats.
+    void SetRepeats(bool on) { surface_.SetRepeats(on); }
     // The caller's time and idle limits hold (the game) or not (the door's
     // own probe and notices).
     void HoldLimits(bool on) { limits_.Hold(on); }
