@@ -327,12 +327,11 @@ bool Presenter::DrawPasses(const Frame& frame) {
             auto endRun = [&] {
                 runLength -= gap;
                 gap = 0;
-                // Blanks that open a run take the colours of the glyph after
-                // them: no colour change for what shows none.
+                // Blanks that open a run take the foreground of the glyph
+                // after them, which they do not show: no colour change.
                 int first = 0;
                 while (saveBytes && first < runLength && Blank(run[first])) ++first;
-                for (int i = 0; first < runLength && i < first; ++i)
-                    if (run[i].bg == run[first].bg && run[first].fg < 16) run[i].fg = run[first].fg;
+                for (int i = 0; first < runLength && i < first && run[first].fg < 16; ++i) run[i].fg = run[first].fg;
                 if (runLength > 0) {
                     DrawAt(row, runStart, std::span<const Cell>(run, static_cast<size_t>(runLength)));
                     std::copy(run, run + runLength, now.begin() + row * kScreenCols + runStart);

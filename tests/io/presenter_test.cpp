@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "console/colors.h"
 #include "io/ansi_surface.h"
+#include "support/bbs_terminal.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 
@@ -283,6 +285,122 @@ TEST(PresenterScroll, TheAnsiSurfaceScrollsWithARegionAndALineFeed) {
     line.ScrollUp(2, 23, 2);
     line.Flush();
     EXPECT_EQ(line.sent, "\x1b[3;24r\x1b[24H\n\n\x1b[r");
+}
+
+// On a caller's line: an ANSI-BBS terminal that pays for every byte.
+struct BoardLine : AnsiSurface {
+    explicit BoardLine(bool cterm, bool repeats = false, bool rewinds = true)
+        : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true}),
+          rewinds_(rewinds) {
+        SetKnowsCTermCodes(cterm);
+        SetRepeats(repeats);
+        // The door turns wrapping off before its first frame.
+        terminal.Feed("\x1b[?7l");
+    }
+    void Send(std::string_view bytes) override {
+        sent += bytes.size();
+        frame = bytes;
+        terminal.Feed(bytes);
+    }
+    void AppendGlyph(std::string& out, uint8_t cp437) override { out += static_cast<char>(cp437); }
+    bool Rewinds() const override { return rewinds_ && AnsiSurface::Rewinds(); }
+    testing::BbsTerminal terminal;
+    size_t sent = 0;
+    std::string frame;
+    bool rewinds_;
+};
+
+// Title art whose colours alternate cell by cell, in a border, over a box
+// of other colours: what a board's art is like.
+void DrawArt(Screen& screen) {
+    screen.SetColors(kWhite, kBlue);
+    screen.Blank(1, 25);
+    testing::WriteText(screen, 1, 1, "\xc9" + std::string(78, '\xcd') + "\xbb", kLightCyan, kBlue);
+    for (int row = 2; row <= 24; ++row) {
+        testing::WriteText(screen, row, 1, "\xba", kLightCyan, kBlue);
+        testing::WriteText(screen, row, 80, "\xba", kLightCyan, kBlue);
+    }
+    testing::WriteText(screen, 25, 1, "\xc8" + std::string(78, '\xcd') + "\xbc", kLightCyan, kBlue);
+    for (int row = 4; row <= 8; ++row)
+        for (int col = 16; col <= 64; ++col) {
+            int pattern = (row * 7 + col * 3) % 5;
+            if (pattern == 0) continue;
+            bool solid = pattern % 2 == 0;
+            testing::WriteText(screen, row, col, solid ? "\xdb" : "\xb0", solid ? kYellow : kBlack, kBlue);
+        }
+    testing::WriteText(screen, 10, 19, "T H E   H A C K I N G   S I M U L A T I O N", kWhite, kBlue);
+    testing::WriteText(screen, 14, 24, "\xda" + std::string(32, '\xc4') + "\xbf", kWhite, kBlack);
+    testing::WriteText(screen, 15, 24, "\xb3 ATDT 555-0147                  \xb3", kWhite, kBlack);
+    testing::WriteText(screen, 15, 26, "ATDT 555-0147", kGreen, kBlack);
+    testing::WriteText(screen, 16, 24, "\xc0" + std::string(32, '\xc4') + "\xd9", kWhite, kBlack);
+    testing::WriteText(screen, 20, 32, "- press any key -", Blink(kWhite), kBlue);
+}
+
+// Each way of drawing a frame, tried on a terminal model, leaves exactly
+// the game's screen there: art, then a long run of small changes in many
+// colours (text, blanks on other backgrounds, blinking words), with and
+// without CTerm's codes and REP.
+TEST(PresenterOnALine, EveryFrameLeavesTheScreenOnTheCallersTerminal) {
+    for (auto [cterm, repeats] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        Headless clock;
+        BoardLine line(cterm, repeats);
+        Presenter presenter(line, clock);
+        Screen screen;
+        DrawArt(screen);
+        presenter.Present(screen);
+        std::string why;
+        ASSERT_TRUE(line.terminal.Shows(screen, &why)) << cterm << repeats << " the art: " << why << ::testing::PrintToString(line.frame.substr(0, 300));
+        std::mt19937 random(47);
+        auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+        for (int frame = 0; frame < 300; ++frame) {
+            for (int edit = pick(1, 6); edit > 0; --edit) {
+                int row = pick(1, 25), col = pick(1, 80);
+                std::string text(static_cast<size_t>(std::min(pick(1, 10), 81 - col)), ' ');
+                for (char& c : text) c = pick(0, 3) == 0 ? ' ' : static_cast<char>(pick(0, 1) ? pick('A', 'z') : 0xB0 + pick(0, 3));
+                int fg = pick(0, 15) + (pick(0, 9) == 0 ? kBlinkBit : 0);
+                testing::WriteText(screen, row, col, text, fg, pick(0, 7));
+            }
+            if (frame % 50 == 49) DrawArt(screen);
+            // The cursor where the typing goes on, now and then at a row's end.
+            screen.MoveCursor(pick(1, 25), pick(0, 1) ? 80 : pick(1, 80));
+            screen.ShowCursor(frame % 3 != 0);
+            presenter.Present(screen);
+            ASSERT_TRUE(line.terminal.Shows(screen, &why)) << cterm << repeats << " frame " << frame << ": " << why;
+            if (screen.CursorShown()) {
+                ASSERT_EQ(std::pair(line.terminal.row + 1, line.terminal.col + 1),
+                          std::pair(screen.CursorRow(), screen.CursorCol()))
+                    << cterm << repeats << " frame " << frame;
+            }
+        }
+    }
+}
+
+// Art drawn a colour at a time costs far less than row by row, text no
+// more; and REP sends a border as a few bytes.
+TEST(PresenterOnALine, ArtGoesAColourAtATimeAndARunOfOneGlyphAsRep) {
+    auto bytes = [](bool rewinds, bool repeats, auto draw) {
+        Headless clock;
+        BoardLine line(true, repeats, rewinds);
+        Presenter presenter(line, clock);
+        Screen screen;
+        draw(screen);
+        presenter.Present(screen);
+        EXPECT_TRUE(line.terminal.Shows(screen));
+        return line.sent;
+    };
+    size_t byRows = bytes(false, false, DrawArt);
+    size_t best = bytes(true, false, DrawArt);
+    EXPECT_LT(best * 10, byRows * 8) << best << " against " << byRows << " row by row";
+    auto text = [](Screen& screen) {
+        testing::WriteText(screen, 2, 10, "ZYRAN-47 ", kYellow);
+        testing::WriteText(screen, 2, 19, "by ", kWhite);
+        testing::WriteText(screen, 2, 22, "Tobin Marsk ", kRed);
+        testing::WriteText(screen, 23, 34, "Press Any Key", kBlack, kCyan);
+    };
+    EXPECT_LE(bytes(true, false, text), bytes(false, false, text));
+    // The two borders' 156 bars go as 4 glyphs and 4 REPs.
+    size_t repeated = bytes(true, true, DrawArt);
+    EXPECT_LE(repeated + 140, best) << repeated << " against " << best;
 }
 
 }  // namespace
