@@ -60,14 +60,39 @@ def door_sys(seconds, record=9):
 
 class CallerScreen(pyte.Screen):
     """A terminal's screen that notes a character drawn in the bottom-right
-    cell: web terminals (fTelnet) ignore autowrap off, and scroll there."""
+    cell: web terminals (fTelnet) ignore autowrap off, and scroll there.
+    As ANSI-BBS terminals do, an erase fills every cell it reaches (pyte
+    skips the cells it never stored), and REP repeats the last glyph."""
 
     wrote_corner = False
+    last = None
 
     def draw(self, data):
         if data and self.cursor.y == self.lines - 1 and self.cursor.x + len(data) >= self.columns:
             self.wrote_corner = True
+        if data:
+            self.last = data[-1]
         super().draw(data)
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        super().erase_in_display(how, *args, **kwargs)
+        rows = {0: range(self.cursor.y, self.lines), 1: range(0, self.cursor.y + 1)}.get(how, range(self.lines))
+        for y in rows:
+            columns = range(self.columns)
+            if how == 0 and y == self.cursor.y:
+                columns = range(self.cursor.x, self.columns)
+            elif how == 1 and y == self.cursor.y:
+                columns = range(0, self.cursor.x + 1)
+            for x in columns:
+                self.buffer[y][x] = self.cursor.attrs
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        if self.last is not None:
+            self.draw(self.last * max(1, count))
+
+
+class CallerStream(pyte.Stream):
+    csi = dict(pyte.Stream.csi, b="repeat_last")
 
 
 class Caller:
@@ -82,12 +107,15 @@ class Caller:
         Caller.nodes += 1
         node = os.path.join(folder, "node%d" % Caller.nodes)
         os.makedirs(node)
-        self.folder, self.rows, self.cols, self.cterm, self.answer = folder, rows, cols, cterm, answer
+        self.folder, self.rows, self.cols, self.cterm, self.answer = folder, rows, cols, bool(cterm), answer
+        # cterm: True for SyncTERM's CTerm 1.318, or another revision ("1;332").
+        self.cterm_attributes = CTERM_ATTRIBUTES if cterm is True else \
+            b"\x1b[=67;84;101;114;109;%sc" % str(cterm).encode()
         self.attributes, self.typed_first, self.utf8 = attributes, typed_first, utf8
         self.doorway = False
         self.started = time.time()
         self.screen = CallerScreen(80, 25)
-        self.stream = pyte.Stream(self.screen)
+        self.stream = CallerStream(self.screen)
         self.decoder = codecs.getincrementaldecoder("utf-8" if utf8 else "cp437")(errors="replace")
         self.music = []
         self.raw = b""
@@ -175,7 +203,7 @@ class Caller:
                 if query == b"\x1b[6n":
                     self.send(b"\x1b[%d;%dR" % (self.rows, self.cols))
                 elif self.attributes:
-                    self.send(CTERM_ATTRIBUTES if self.cterm else b"\x1b[?1;2c")
+                    self.send(self.cterm_attributes if self.cterm else b"\x1b[?1;2c")
         for mode in re.findall(rb"\x1b\[=255([hl])", data):
             self.doorway = self.cterm and mode == b"h"
         # CTerm's own mode, which pyte does not know and would draw as text.
@@ -326,10 +354,15 @@ class DoorTest(unittest.TestCase):
         caller.send(b"x")
         return caller.exit_status()
 
-    def show_title(self, **kwargs):
-        """The title art, shown to a caller; returns the caller and the
-        cells that differ from the game's own screen."""
-        shutil.copy(os.path.join(ART, "cl!-al05.ans"), os.path.join(self.dir, "ZYRANINT.ANS"))
+    def show_title(self, art="cl!-al05.ans", **kwargs):
+        """The title art (a board's, or with None the game's own), shown to
+        a caller; returns the caller and the cells that differ from the
+        game's own screen."""
+        board_art = os.path.join(self.dir, "ZYRANINT.ANS")
+        if art:
+            shutil.copy(os.path.join(ART, art), board_art)
+        elif os.path.exists(board_art):
+            os.remove(board_art)
         caller = self.call(**kwargs)
         caller.wait_row(10, "Do you want ANSI graphics?")
         caller.send(b"y")
@@ -338,7 +371,8 @@ class DoorTest(unittest.TestCase):
         # What the game shows there, from its own screen model.
         reference = tempfile.mkdtemp(prefix="zyran-door-ref-")
         try:
-            shutil.copy(os.path.join(ART, "cl!-al05.ans"), os.path.join(reference, "ZYRANINT.ANS"))
+            if art:
+                shutil.copy(os.path.join(ART, art), os.path.join(reference, "ZYRANINT.ANS"))
             wanted = json.loads(subprocess.run([SCREEN_DUMP, reference, "y"], capture_output=True, check=True,
                                                text=True).stdout)
         finally:
@@ -357,7 +391,7 @@ class DoorTest(unittest.TestCase):
                     mismatches.append((y + 1, x + 1, chr(ch), fg, bg, cell))
         # Blinking text is left to the terminal (SGR 5); this pyte keeps no blink.
         if any(fg >= 16 for row in wanted for _, fg, _ in row):
-            self.assertRegex(caller.raw, rb"\x1b\[0;(1;)?5;3[0-7];4[0-7]m")
+            self.assertRegex(caller.raw, rb"\x1b\[(\d+;)*5(;\d+)*m")
         return caller, mismatches
 
     def test_the_title_art_reaches_the_caller_cell_by_cell(self):
@@ -373,6 +407,16 @@ class DoorTest(unittest.TestCase):
         caller.wait_row(8, "ZYRAN-47")
         # Nothing is drawn in the bottom-right cell, art included.
         self.assertFalse(caller.screen.wrote_corner)
+
+    def test_a_cterm_that_repeats_across_reads_gets_runs_as_rep_and_the_same_art(self):
+        # CTerm 1.327 on repeats a glyph that came in an earlier read; an
+        # older one gets every glyph.
+        for revision, repeats in (("1;318", False), ("1;332", True)):
+            for art in ("cl!-al05.ans", None):
+                caller, mismatches = self.show_title(art=art, cterm=revision)
+                self.assertEqual(mismatches[:5], [], (revision, art))
+                self.assertEqual(bool(re.search(rb"\x1b\[\d*b", caller.raw)), repeats, (revision, art))
+                caller.hang_up()
 
     def test_without_art_of_the_callers_board_the_games_own_title_art_stands(self):
         caller = self.call()
