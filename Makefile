@@ -68,8 +68,11 @@ web:
 		web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css \
 		web/node_modules/@xterm/addon-canvas/lib/addon-canvas.js build-web/
 	@# The page's script goes out without its comment lines (a third of its
-	@# bytes, which a phone on a slow line pays for), checked still whole.
-	@sed -i '/^[[:space:]]*\/\//d' build-web/page.js && node --check build-web/page.js
+	@# bytes, which a phone on a slow line pays for) and its indentation
+	@# (it has no string over two lines), checked still whole.
+	@sed -i '/^[[:space:]]*\/\//d; s/^[[:space:]]*//; /^$$/d' build-web/page.js && node --check build-web/page.js
+	@# xterm.js's style sheet likewise, its licence kept.
+	@/usr/bin/python3 scripts/trim-css.py build-web/xterm.css
 	@scripts/web-art.sh build-web $(ART)
 	@# Installable and playable offline: the manifest, its icons, and the
 	@# service worker, named with the page by the build's files.

@@ -24,14 +24,39 @@ import time
 import pyte
 
 BAUD_BYTES = 240.0  # 2400 baud: ten bits a byte
+# SyncTERM's CTerm as most callers have it, and a current one (1.327 on
+# repeats a glyph with REP across reads).
 CTERM_ATTRIBUTES = b"\x1b[=67;84;101;114;109;1;318;2c"
+CURRENT_CTERM_ATTRIBUTES = b"\x1b[=67;84;101;114;109;1;332c"
+# In doorway mode a NUL and a control byte draw that byte's CP437 glyph.
+CONTROL_GLYPHS = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" \
+                 "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
+
+
+class CallerScreen(pyte.Screen):
+    """An ANSI-BBS terminal's screen: REP repeats the last glyph."""
+
+    last = None
+
+    def draw(self, data):
+        if data:
+            self.last = data[-1]
+        super().draw(data)
+
+    def repeat_last(self, count=1, *args, **kwargs):
+        if self.last is not None:
+            self.draw(self.last * max(1, count))
+
+
+class CallerStream(pyte.Stream):
+    csi = dict(pyte.Stream.csi, b="repeat_last")
 CHAT_LINE = re.compile(r"^(Killer|Gran Prix|Top\*Dog|Bad Boy|Hulkster|Flamingo|Rykker|Trickster|Missy|Wabbit): ")
 
 
 class Caller:
     """A CTerm caller on the door's pty: every chunk the door writes, timed."""
 
-    def __init__(self, binary, folder):
+    def __init__(self, binary, folder, attributes=CTERM_ATTRIBUTES):
         drop = os.path.join(folder, "DOOR32.SYS")
         with open(drop, "w") as f:
             f.write("0\r\n0\r\n2400\r\nbench\r\n1\r\nBench\r\nBench\r\n50\r\n60\r\n1\r\n1\r\n")
@@ -41,8 +66,9 @@ class Caller:
         self.start = time.time()
         self.chunks = []  # (seconds since start, bytes)
         self.sends = []  # seconds since start at which each typed stretch began
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.ByteStream(self.screen)
+        self.attributes = attributes
+        self.screen = CallerScreen(80, 25)
+        self.stream = CallerStream(self.screen)
 
     def now(self):
         return time.time() - self.start
@@ -61,9 +87,14 @@ class Caller:
         if b"\x1b[6n" in chunk:
             os.write(self.fd, b"\x1b[25;80R")
         if b"\x1b[c" in chunk:
-            os.write(self.fd, CTERM_ATTRIBUTES)
-        # pyte knows no music strings: they are taken out of what it reads.
-        self.stream.feed(re.sub(rb"\x1b\[\|[^\x0e]*\x0e", b"", chunk))
+            os.write(self.fd, self.attributes)
+        # pyte knows no music strings nor CTerm's doorway mode: they are
+        # taken out of what it reads, and doorway glyphs drawn as CP437's.
+        data = re.sub(rb"\x1b\[\|[^\x0e]*\x0e|\x1b\[=255[hl]", b"", chunk)
+        text = ""
+        for part in re.split(rb"(\x00[\x00-\x1f])", data):
+            text += CONTROL_GLYPHS[part[1]] if len(part) == 2 and part[0] == 0 else part.decode("cp437")
+        self.stream.feed(text)
         return True
 
     def text(self):
@@ -124,12 +155,12 @@ def visible_cells(screen):
     return sum(1 for row in screen.display for ch in row if ch not in " \x00")
 
 
-def road_to_the_win(binary, art):
+def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
     folder = tempfile.mkdtemp(prefix="zyran-slow-")
     try:
         if art:
             shutil.copy(art, os.path.join(folder, "ZYRANINT.ANS"))
-        caller = Caller(binary, folder)
+        caller = Caller(binary, folder, attributes)
         caller.until("Do you want ANSI graphics?", quiet=1.0)
         art_from = len(caller.chunks)
         caller.send(b"y")
@@ -201,7 +232,8 @@ def main():
     parser.add_argument("--chat-seconds", type=float, default=150.0)
     args = parser.parse_args()
     builds = [("now", args.binary)] + ([("baseline", args.baseline)] if args.baseline else [])
-    results = {name: (road_to_the_win(binary, args.art), chat_visit(binary, args.chat_seconds))
+    results = {name: (road_to_the_win(binary, args.art), chat_visit(binary, args.chat_seconds),
+                      road_to_the_win(binary, args.art, CURRENT_CTERM_ATTRIBUTES))
                for name, binary in builds}
 
     def row(label, figure, goal=None, met=None):
@@ -210,23 +242,30 @@ def main():
         print("%-52s %s%s%s" % (label, "  ".join(cells), "  (goal: %s)" % goal if goal else "", verdict))
 
     print("%-52s %s" % ("at 2400 baud (240 bytes a second)", "  ".join("%-10s" % name for name, _ in builds)))
-    row("the winning run: bytes", lambda w, c: "%d" % w["bytes"])
-    row("the winning run: seconds waited on the line", lambda w, c: "%.1f" % w["waits"], "at most 10",
-        lambda w, c: w["waits"] <= 10)
-    row("the winning run: seconds unthrottled", lambda w, c: "%.1f" % w["unthrottled"])
-    row("title art: bytes, visible cells", lambda w, c: "%d, %d" % (w["art_bytes"], w["art_cells"]))
-    row("title art: bytes per visible cell", lambda w, c: "%.2fx" % (w["art_bytes"] / max(1, w["art_cells"])),
-        "at most 1.5x", lambda w, c: w["art_bytes"] <= 1.5 * w["art_cells"])
-    row("CompuChat: chat lines in the visit", lambda w, c: "%d" % c["lines"])
-    row("CompuChat: bytes a chat line", lambda w, c: "%d" % (c["bytes"] / max(1, c["lines"])), "at most 150",
-        lambda w, c: c["bytes"] <= 150 * max(1, c["lines"]))
-    row("CompuChat: bytes per character shown", lambda w, c: "%.1fx" % (c["bytes"] / max(1, c["shown"])),
-        "at most 3x", lambda w, c: c["bytes"] <= 3 * max(1, c["shown"]))
-    row("CompuChat: screens cleared after the log-in", lambda w, c: "%d" % c["clears"], "none",
-        lambda w, c: c["clears"] == 0)
-    row("CompuChat: chat text late at the 90th percentile, s", lambda w, c: "%.2f" % c["late90"], "at most 1",
-        lambda w, c: c["late90"] <= 1)
-    row("CompuChat: chat text late at worst, s", lambda w, c: "%.2f" % c["lateMax"])
+    row("the winning run: bytes", lambda w, c, r: "%d" % w["bytes"])
+    row("the winning run: seconds waited on the line", lambda w, c, r: "%.1f" % w["waits"], "at most 10",
+        lambda w, c, r: w["waits"] <= 10)
+    row("the winning run: seconds unthrottled", lambda w, c, r: "%.1f" % w["unthrottled"])
+    row("title art: bytes, visible cells", lambda w, c, r: "%d, %d" % (w["art_bytes"], w["art_cells"]))
+    row("title art: bytes per visible cell", lambda w, c, r: "%.2fx" % (w["art_bytes"] / max(1, w["art_cells"])),
+        "at most 1.5x", lambda w, c, r: w["art_bytes"] <= 1.5 * w["art_cells"])
+    row("CompuChat: chat lines in the visit", lambda w, c, r: "%d" % c["lines"])
+    row("CompuChat: bytes a chat line", lambda w, c, r: "%d" % (c["bytes"] / max(1, c["lines"])), "at most 150",
+        lambda w, c, r: c["bytes"] <= 150 * max(1, c["lines"]))
+    row("CompuChat: bytes per character shown", lambda w, c, r: "%.1fx" % (c["bytes"] / max(1, c["shown"])),
+        "at most 3x", lambda w, c, r: c["bytes"] <= 3 * max(1, c["shown"]))
+    row("CompuChat: screens cleared after the log-in", lambda w, c, r: "%d" % c["clears"], "none",
+        lambda w, c, r: c["clears"] == 0)
+    row("CompuChat: chat text late at the 90th percentile, s", lambda w, c, r: "%.2f" % c["late90"], "at most 1",
+        lambda w, c, r: c["late90"] <= 1)
+    row("CompuChat: chat text late at worst, s", lambda w, c, r: "%.2f" % c["lateMax"])
+    print("and with a current CTerm (1.332), which takes REP:")
+    row("the winning run: bytes", lambda w, c, r: "%d" % r["bytes"])
+    row("the winning run: seconds waited on the line", lambda w, c, r: "%.1f" % r["waits"], "at most 10",
+        lambda w, c, r: r["waits"] <= 10)
+    row("title art: bytes, visible cells", lambda w, c, r: "%d, %d" % (r["art_bytes"], r["art_cells"]))
+    row("title art: bytes per visible cell", lambda w, c, r: "%.2fx" % (r["art_bytes"] / max(1, r["art_cells"])),
+        "at most 1.5x", lambda w, c, r: r["art_bytes"] <= 1.5 * r["art_cells"])
 
 
 if __name__ == "__main__":

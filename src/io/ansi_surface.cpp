@@ -136,9 +136,9 @@ void AnsiSurface::ScrollUp(int top, int bottom, int lines) {
     row_ = col_ = -1;
 }
 
-void AnsiSurface::Mark() { mark_ = {frame_.size(), row_, col_, fg_, bg_, cursorShown_}; }
+void AnsiSurface::MarkFrame() { mark_ = {frame_.size(), row_, col_, fg_, bg_, cursorShown_}; }
 
-void AnsiSurface::Rewind() {
+void AnsiSurface::RewindFrame() {
     frame_.resize(mark_.bytes);
     row_ = mark_.row;
     col_ = mark_.col;

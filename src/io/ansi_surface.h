@@ -66,13 +66,13 @@ public:
     // scroll regions and SGR 22 and 25, and keeps to the last column.
     void SetKnowsCTermCodes(bool on) { form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = on; }
     void SetRepeats(bool on) { form_.repeats = on; }
-    bool Rewinds() const override { return true; }
-    void Mark() override;
-    size_t MarkedBytes() const override { return frame_.size() - mark_.bytes; }
-    void Rewind() override;
     void ScrollUp(int top, int bottom, int lines) override;
 
 protected:
+    // What a RewindableAnsiSurface forwards to.
+    void MarkFrame();
+    size_t BytesSinceMark() const { return frame_.size() - mark_.bytes; }
+    void RewindFrame();
     // Where a frame's bytes go.
     virtual void Send(std::string_view bytes) = 0;
     // The bytes of one glyph (a CP437 code); UTF-8 unless overridden.
@@ -96,6 +96,16 @@ private:
         size_t bytes = 0;
         int row = -1, col = -1, fg = -1, bg = -1, cursorShown = -1;
     } mark_;
+};
+
+// An ANSI surface whose frames can be tried and taken back, for a front end
+// that pays for bytes (the others need not carry it).
+class RewindableAnsiSurface : public AnsiSurface, public Rewindable {
+public:
+    using AnsiSurface::AnsiSurface;
+    void Mark() override { MarkFrame(); }
+    size_t MarkedBytes() const override { return BytesSinceMark(); }
+    void Rewind() override { RewindFrame(); }
 };
 
 // The UTF-8 bytes of a character.

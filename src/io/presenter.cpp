@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-#include <vector>
 
 #include "io/blink.h"
 
@@ -70,11 +69,7 @@ void Presenter::Present(const Screen& screen) {
     shownVersion_ = screen.Version();
 }
 
-namespace {
-
-bool Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16; }
-
-}  // namespace
+bool Presenter::Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16; }
 
 // Blinking text shown or hidden, unless the surface blinks it itself.
 void Presenter::Look(const Screen& screen, Image& looks) {
@@ -192,28 +187,8 @@ void Presenter::Draw(const Screen& screen) {
             frame.dirty[at] = !Shown(looks[at], shown_[at]);
         }
     frame.passOf.fill(0);
-    bool drew;
-    if (surface_.SavesBytes() && surface_.Rewinds()) {
-        // Three ways to the same picture, and the shortest kept: row by
-        // row is best for text; a colour at a time, or the short runs of
-        // a row's second colour left for later, for art whose colours
-        // alternate cell by cell.
-        std::array<int8_t, kScreenRows * kScreenCols> ways[3];
-        ways[0].fill(0);
-        ways[1] = PassesByColour(frame);
-        ways[2] = ShortRunsLater(frame);
-        surface_.Mark();
-        size_t best = 0, bestBytes = SIZE_MAX;
-        for (size_t way = 0; way < 3; ++way) {
-            if (way > 0 && ways[way] == ways[way - 1]) continue;
-            frame.passOf = ways[way];
-            DrawPasses(frame);
-            if (surface_.MarkedBytes() < bestBytes) best = way, bestBytes = surface_.MarkedBytes();
-            surface_.Rewind();
-        }
-        frame.passOf = ways[best];
-    }
-    drew = DrawPasses(frame);
+    if (shortest_ && surface_.SavesBytes()) (this->*shortest_)(frame);
+    bool drew = DrawPasses(frame);
     for (size_t at = 0; at < looks.size(); ++at)
         if (frame.dirty[at]) shown_[at] = looks[at];
     if (selfBlink) hasBlink_ = false;
@@ -228,83 +203,6 @@ void Presenter::Draw(const Screen& screen) {
     if (drew) surface_.Flush();
 }
 
-namespace {
-
-// A cell's colours as one number, a blank's by its background alone.
-int ColoursOf(const Cell& cell) { return cell.fg << 8 | cell.bg; }
-
-}  // namespace
-
-// One pass a colour, the commonest first, each over every row: a colour is
-// set once a frame, not at every change along a row. A blank goes with the
-// first pass on its background.
-Presenter::Passes Presenter::PassesByColour(const Frame& frame) const {
-    std::vector<std::pair<int, int>> counts;  // colours, cells
-    for (size_t at = 0; at < frame.looks.size(); ++at) {
-        if (!frame.dirty[at] || Blank(frame.looks[at])) continue;
-        int colours = ColoursOf(frame.looks[at]);
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == colours; });
-        if (it == counts.end()) counts.push_back({colours, 1});
-        else ++it->second;
-    }
-    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    Passes passOf;
-    passOf.fill(0);
-    if (counts.size() > 100) return passOf;
-    int blankPass = static_cast<int>(counts.size());
-    for (size_t at = 0; at < frame.looks.size(); ++at) {
-        if (!frame.dirty[at]) continue;
-        const Cell& look = frame.looks[at];
-        int pass = blankPass;
-        for (size_t p = 0; p < counts.size(); ++p) {
-            int fg = counts[p].first >> 8, bg = counts[p].first & 0xFF;
-            if (Blank(look) ? bg == look.bg && fg < 16 : counts[p].first == ColoursOf(look)) {
-                pass = static_cast<int>(p);
-                break;
-            }
-        }
-        passOf[at] = static_cast<int8_t>(pass);
-    }
-    return passOf;
-}
-
-// Row by row, but a short run between two runs of one other colour is left
-// for a pass of its colour after: two colour changes saved for a move.
-Presenter::Passes Presenter::ShortRunsLater(const Frame& frame) const {
-    constexpr int kShortRun = 6;
-    Passes passOf;
-    passOf.fill(0);
-    std::vector<int> later;  // colours of the later passes, in order
-    for (int row = 0; row < kScreenRows; ++row) {
-        // The row's changed glyphs as runs of one colour: first cell, end,
-        // colours.
-        struct Run {
-            int from, to, colours;
-        };
-        std::vector<Run> runs;
-        for (int col = 0; col < frame.tails[row]; ++col) {
-            size_t at = static_cast<size_t>(row) * kScreenCols + col;
-            if (!frame.dirty[at] || Blank(frame.looks[at])) continue;
-            int colours = ColoursOf(frame.looks[at]);
-            if (!runs.empty() && runs.back().colours == colours) runs.back().to = col + 1;
-            else runs.push_back({col, col + 1, colours});
-        }
-        for (size_t i = 1; i + 1 < runs.size(); ++i) {
-            const Run& run = runs[i];
-            if (runs[i - 1].colours != runs[i + 1].colours || run.to - run.from > kShortRun) continue;
-            auto it = std::find(later.begin(), later.end(), run.colours);
-            if (it == later.end()) it = later.insert(later.end(), run.colours);
-            if (later.size() > 100) return passOf;
-            for (int col = run.from; col < run.to; ++col) {
-                size_t at = static_cast<size_t>(row) * kScreenCols + col;
-                if (frame.dirty[at] && ColoursOf(frame.looks[at]) == run.colours)
-                    passOf[at] = static_cast<int8_t>(1 + (it - later.begin()));
-            }
-        }
-    }
-    return passOf;
-}
-
 // The passes in order, each row by row as runs in their own colours. A run
 // goes on over a few cells without a move where that costs no colour
 // change: a cell shown in the run's colours, a blank on its background
@@ -316,8 +214,6 @@ bool Presenter::DrawPasses(const Frame& frame) {
     int passes = 0;
     for (size_t at = 0; at < frame.looks.size(); ++at)
         if (frame.dirty[at]) passes = std::max(passes, frame.passOf[at] + 1);
-    // What the terminal shows as the passes go.
-    Image now = shown_;
     for (int pass = 0; pass < passes; ++pass) {
         for (int row = 0; row < kScreenRows; ++row) {
             Cell run[kScreenCols];
@@ -334,7 +230,6 @@ bool Presenter::DrawPasses(const Frame& frame) {
                 for (int i = 0; first < runLength && i < first && run[first].fg < 16; ++i) run[i].fg = run[first].fg;
                 if (runLength > 0) {
                     DrawAt(row, runStart, std::span<const Cell>(run, static_cast<size_t>(runLength)));
-                    std::copy(run, run + runLength, now.begin() + row * kScreenCols + runStart);
                     drew = true;
                 }
                 runLength = 0;
@@ -350,8 +245,10 @@ bool Presenter::DrawPasses(const Frame& frame) {
                     gap = 0;
                     continue;
                 }
+                // What the terminal shows there now: a cell of an earlier
+                // pass is drawn as it looks.
                 bool later = frame.dirty[at] && frame.passOf[at] > pass;
-                const Cell& shows = now[at];
+                const Cell& shows = frame.dirty[at] ? frame.looks[at] : shown_[at];
                 bool fits = !later && last && shows.bg == last->bg &&
                             (shows.fg == last->fg || (Blank(shows) && last->fg < 16));
                 if (last && saveBytes && gap < frame.costs.bridgedGap && (later || fits)) {

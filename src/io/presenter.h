@@ -31,6 +31,13 @@ public:
     void Refresh();
     // The surface is smaller than 80x25: a notice stands instead of the game.
     bool TooSmall() const { return tooSmall_; }
+    // For a surface that pays for every byte and can take a frame back (a
+    // caller's line): each frame is drawn the shortest of a few ways, tried
+    // on the surface. Its own file, so a front end without it carries none.
+    void DrawShortest(Rewindable& frames) {
+        frames_ = &frames;
+        shortest_ = &Presenter::Shortest;
+    }
 
 private:
     void Place();
@@ -49,9 +56,15 @@ private:
         const Surface::ByteCosts& costs;
         Passes passOf;
     };
-    Passes PassesByColour(const Frame& frame) const;
-    Passes ShortRunsLater(const Frame& frame) const;
     bool DrawPasses(const Frame& frame);
+    // Sets frame.passOf to the way that costs the surface fewest bytes:
+    // row by row, a colour at a time, or a row's short runs of a second
+    // colour left for later.
+    void Shortest(Frame& frame);
+    void (Presenter::*shortest_)(Frame&) = nullptr;
+    Rewindable* frames_ = nullptr;
+    // A cell that shows no glyph: its foreground shows nothing.
+    static bool Blank(const Cell& cell);
     // A run at a 0-based cell of the screen.
     void DrawAt(int row, int col, std::span<const Cell> cells);
     bool EraseTail(int row, const std::array<int, kScreenRows>& tails);

@@ -50,13 +50,6 @@ public:
         int scrollRows = 3;
     };
     virtual ByteCosts Costs() const { return {}; }
-    // Optional, for a surface that pays for every byte: what a frame has
-    // been given since Mark() can be counted and taken back, so the
-    // presenter can try two ways to the same picture and keep the shorter.
-    virtual bool Rewinds() const { return false; }
-    virtual void Mark() {}
-    virtual size_t MarkedBytes() const { return 0; }
-    virtual void Rewind() {}
     // Optional, for a terminal that erases with the current background
     // (ANSI.SYS, CTerm, qodem): many blanks on one background are erased
     // rather than written, the whole surface at once or a row from `col`
@@ -72,6 +65,19 @@ public:
     // screen again. Used only where the surface is the screen's own size.
     virtual bool ScrollsRegions() const { return false; }
     virtual void ScrollUp(int /*top*/, int /*bottom*/, int /*lines*/) {}
+};
+
+// For a surface that pays for every byte: what a frame has been given since
+// Mark() can be counted and taken back, so the presenter can try a few ways
+// to the same picture and keep the shortest.
+class Rewindable {
+public:
+    virtual void Mark() = 0;
+    virtual size_t MarkedBytes() const = 0;
+    virtual void Rewind() = 0;
+
+protected:
+    ~Rewindable() = default;
 };
 
 }  // namespace zyran

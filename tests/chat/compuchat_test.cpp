@@ -215,14 +215,15 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
 // viewport is full each new line is a scroll of the chat's rows and the
 // line's own text, never the screen cleared and drawn again.
 TEST_F(CompuChatTest, OnACallersLineTheChatScrollsAndNeverClears) {
-    struct Line : AnsiSurface {
+    struct Line : RewindableAnsiSurface {
         Line()
-            : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true,
+            : RewindableAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true,
                                    .scrollsRegions = true, .offCodes = true}) {}
         void Send(std::string_view bytes) override { sent += bytes; }
         std::string sent;
     } line;
     Presenter caller(line, headless);
+    caller.DrawShortest(line);
     headless.SetTimeOfDay(20 * 3600);
     headless.QueueRandom({0.999});
     size_t loggedIn = std::string::npos;

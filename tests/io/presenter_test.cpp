@@ -288,10 +288,9 @@ TEST(PresenterScroll, TheAnsiSurfaceScrollsWithARegionAndALineFeed) {
 }
 
 // On a caller's line: an ANSI-BBS terminal that pays for every byte.
-struct BoardLine : AnsiSurface {
-    explicit BoardLine(bool cterm, bool repeats = false, bool rewinds = true)
-        : AnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true}),
-          rewinds_(rewinds) {
+struct BoardLine : RewindableAnsiSurface {
+    explicit BoardLine(bool cterm, bool repeats = false)
+        : RewindableAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true}) {
         SetKnowsCTermCodes(cterm);
         SetRepeats(repeats);
         // The door turns wrapping off before its first frame.
@@ -303,11 +302,9 @@ struct BoardLine : AnsiSurface {
         terminal.Feed(bytes);
     }
     void AppendGlyph(std::string& out, uint8_t cp437) override { out += static_cast<char>(cp437); }
-    bool Rewinds() const override { return rewinds_ && AnsiSurface::Rewinds(); }
     testing::BbsTerminal terminal;
     size_t sent = 0;
     std::string frame;
-    bool rewinds_;
 };
 
 // Title art whose colours alternate cell by cell, in a border, over a box
@@ -345,6 +342,7 @@ TEST(PresenterOnALine, EveryFrameLeavesTheScreenOnTheCallersTerminal) {
         Headless clock;
         BoardLine line(cterm, repeats);
         Presenter presenter(line, clock);
+        presenter.DrawShortest(line);
         Screen screen;
         DrawArt(screen);
         presenter.Present(screen);
@@ -378,10 +376,11 @@ TEST(PresenterOnALine, EveryFrameLeavesTheScreenOnTheCallersTerminal) {
 // Art drawn a colour at a time costs far less than row by row, text no
 // more; and REP sends a border as a few bytes.
 TEST(PresenterOnALine, ArtGoesAColourAtATimeAndARunOfOneGlyphAsRep) {
-    auto bytes = [](bool rewinds, bool repeats, auto draw) {
+    auto bytes = [](bool shortest, bool repeats, auto draw) {
         Headless clock;
-        BoardLine line(true, repeats, rewinds);
+        BoardLine line(true, repeats);
         Presenter presenter(line, clock);
+        if (shortest) presenter.DrawShortest(line);
         Screen screen;
         draw(screen);
         presenter.Present(screen);

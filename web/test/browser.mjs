@@ -50,7 +50,9 @@ function chromiumPath() {
   throw new Error("no Chromium found: install chromium or set CHROMIUM");
 }
 
-export async function launch() {
+// `extra`: more Chromium flags; a window size among them is the page's
+// viewport (a phone's, with its pixel ratio forced).
+export async function launch(extra = []) {
   const args = [
     "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
@@ -58,7 +60,10 @@ export async function launch() {
   ];
   // Chromium will not start as root with its sandbox; players are not root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: chromiumPath(), args, headless: true });
+  args.push(...extra);
+  const windowed = extra.some((flag) => flag.startsWith("--window-size="));
+  return puppeteer.launch({ executablePath: chromiumPath(), args, headless: true,
+                            ...(windowed ? { defaultViewport: null } : {}) });
 }
 
 // The screen as xterm.js holds it: 25 rows of text, and a cell's colours

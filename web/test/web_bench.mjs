@@ -159,6 +159,34 @@ let blankMb = 0;
               `(goal: at most 150: ${slowest <= 150 ? "met" : "NOT met"})`);
   await browser.close();
 }
+// On a phone: its window (412x915 CSS pixels) at its pixel ratio (3), which
+// sizes the canvas renderer's buffers; the blank page and the page at Call:.
+{
+  const phone = ["--force-device-scale-factor=3", "--window-size=412,915"];
+  let browser = await launch(phone);
+  await (await browser.newPage()).goto("about:blank");
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const phoneBlankMb = rendererMb(browser.process().pid);
+  await browser.close();
+  browser = await launch(phone);
+  const page = await browser.newPage();
+  await page.goto(site.url);
+  await waitRow(page, 10, "Do you want ANSI graphics?");
+  for (const key of ["n", "x", "n"]) {
+    await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+  }
+  await waitRow(page, 23, "Press Any Key");
+  await page.keyboard.press("x");
+  await waitRow(page, 4, "Call:");
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const mb = rendererMb(browser.process().pid);
+  const canvases = await page.evaluate(() => [...document.querySelectorAll("canvas")].map((c) => `${c.width}x${c.height}`));
+  console.log(`on a phone (412x915 at 3x): the page's renderer at Call:: ${mb.toFixed(1)} MB, ` +
+              `${(mb / phoneBlankMb).toFixed(2)}x the blank page's ${phoneBlankMb.toFixed(1)} MB ` +
+              `(goal: at most 3x: ${mb <= 3 * phoneBlankMb ? "met" : "NOT met"}); canvases ${canvases.join(", ")}`);
+  await browser.close();
+}
 // On a slow phone line, as Chromium's DevTools throttle it: the page's
 // first question against its bound (the bytes it fetches at the line's
 // pace, and two round trips), beside the same page without its preloads.

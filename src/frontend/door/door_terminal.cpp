@@ -48,7 +48,10 @@ void DoorTerminal::LineSurface::AppendGlyph(std::string& out, uint8_t cp437) {
 
 DoorTerminal::DoorTerminal(DoorLine& line, bool utf8, bool doorway, double secondsLeft, double idleSeconds)
     : start_(MonotonicSeconds()), line_(line), surface_(line, utf8, doorway && !utf8),
-      limits_(bytes_, *this, secondsLeft, idleSeconds), reader_(limits_, *this, utf8, /*scanCodes=*/true, kLineSequenceGap) {}
+      limits_(bytes_, *this, secondsLeft, idleSeconds), reader_(limits_, *this, utf8, /*scanCodes=*/true, kLineSequenceGap) {
+    // Every byte is the caller's time on a slow line.
+    presenter_.DrawShortest(surface_);
+}
 
 double DoorTerminal::Now() { return MonotonicSeconds() - start_; }
 
