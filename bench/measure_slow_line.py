@@ -155,6 +155,43 @@ def visible_cells(screen):
     return sum(1 for row in screen.display for ch in row if ch not in " \x00")
 
 
+def fewest_bytes(screen, repeats):
+    """A floor under any drawing of `screen` on a cleared screen of its
+    commonest background: each glyph sent once (a run of one glyph, where
+    the terminal repeats, as the glyph and CSI n b), each gap between two
+    glyphs on a row crossed by its blanks or a move (CSI C, 3 bytes at the
+    least), a byte to reach each row, and a colour change (4 bytes at the
+    least) for each colour but the first."""
+    def colours(cell):
+        return (cell.fg, cell.bg, cell.bold)
+    backgrounds = {}
+    for y in range(screen.lines):
+        for x in range(screen.columns):
+            backgrounds[screen.buffer[y][x].bg] = backgrounds.get(screen.buffer[y][x].bg, 0) + 1
+    erased = max(backgrounds, key=backgrounds.get)
+    total, seen = 0, set()
+    for y in range(screen.lines):
+        row = [screen.buffer[y][x] for x in range(screen.columns)]
+        # What must be drawn: glyphs, and blanks on another background.
+        drawn = [x for x, c in enumerate(row) if c.data not in " \x00" or c.bg != erased]
+        if not drawn:
+            continue
+        total += 1
+        last, run = None, 0
+        for i, x in enumerate(drawn):
+            if i and x - drawn[i - 1] > 1:
+                total += min(x - drawn[i - 1] - 1, 3)
+            cell = row[x]
+            key = (cell.data, colours(cell)) if cell.data not in " \x00" else (" ", cell.bg)
+            seen.add(colours(cell) if cell.data not in " \x00" else ("blank", cell.bg))
+            run = run + 1 if repeats and last == key and x == drawn[i - 1] + 1 else 1
+            # A run of k: its glyph, and k - 1 more or a REP of 3 bytes at
+            # the least.
+            total += 1 if run <= 4 else 0
+            last = key
+    return total + 4 * max(0, len(seen) - 1)
+
+
 def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
     folder = tempfile.mkdtemp(prefix="zyran-slow-")
     try:
@@ -167,6 +204,9 @@ def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
         caller.until("", quiet=1.0)
         art_bytes = sum(len(c) for _, c in caller.chunks[art_from:])
         art_cells = visible_cells(caller.screen)
+        # The title's tune goes with it, and counts in both.
+        music = sum(len(m) for _, c in caller.chunks[art_from:] for m in re.findall(rb"\x1b\[\|[^\x0e]*\x0e", c))
+        art_floor = fewest_bytes(caller.screen, attributes != CTERM_ATTRIBUTES) + music
         steps = [(b"x", "Sessions So Far"), (b"x", "instuctions?"), (b"n", "Press Any Key"), (b"x", "Call:"),
                  (b"263-1100\r", "access ID:"), (b"red-deck\r", "There are 8 messages."),
                  (b"4", "(Check this one out majorly!)"), (b"l", "Press Any Key"), (b"x", "Call:"),
@@ -185,7 +225,8 @@ def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
         waits, _ = line_waits(caller.chunks, caller.sends)
         run = caller.now()
         caller.end()
-        return {"bytes": total, "waits": waits, "unthrottled": run, "art_bytes": art_bytes, "art_cells": art_cells}
+        return {"bytes": total, "waits": waits, "unthrottled": run, "art_bytes": art_bytes, "art_cells": art_cells,
+                "art_floor": art_floor}
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -249,6 +290,7 @@ def main():
     row("title art: bytes, visible cells", lambda w, c, r: "%d, %d" % (w["art_bytes"], w["art_cells"]))
     row("title art: bytes per visible cell", lambda w, c, r: "%.2fx" % (w["art_bytes"] / max(1, w["art_cells"])),
         "at most 1.5x", lambda w, c, r: w["art_bytes"] <= 1.5 * w["art_cells"])
+    row("title art: the floor under any drawing, bytes", lambda w, c, r: "%d" % w["art_floor"])
     row("CompuChat: chat lines in the visit", lambda w, c, r: "%d" % c["lines"])
     row("CompuChat: bytes a chat line", lambda w, c, r: "%d" % (c["bytes"] / max(1, c["lines"])), "at most 150",
         lambda w, c, r: c["bytes"] <= 150 * max(1, c["lines"]))
@@ -266,6 +308,7 @@ def main():
     row("title art: bytes, visible cells", lambda w, c, r: "%d, %d" % (r["art_bytes"], r["art_cells"]))
     row("title art: bytes per visible cell", lambda w, c, r: "%.2fx" % (r["art_bytes"] / max(1, r["art_cells"])),
         "at most 1.5x", lambda w, c, r: r["art_bytes"] <= 1.5 * r["art_cells"])
+    row("title art: the floor under any drawing, bytes", lambda w, c, r: "%d" % r["art_floor"])
 
 
 if __name__ == "__main__":
