@@ -1,5 +1,5 @@
-// The ways to draw a frame on a line that pays for every byte, and the
-// choice among them by what the surface would send for each.
+// Two ways to draw a frame on a line that pays for every byte, and the
+// choice between them by what the surface would send for each.
 #include <algorithm>
 #include <cstdint>
 
@@ -35,10 +35,9 @@ struct ColourList {
 
 void Presenter::Shortest(Frame& frame) {
     const Image& looks = frame.looks;
-    Passes ways[3];
+    Passes ways[2];
     ways[0].fill(0);
     ways[1].fill(0);
-    ways[2].fill(0);
 
     // A colour at a time, the commonest first, each over every row: a
     // colour is set once a frame, not at every change along a row. A blank
@@ -70,43 +69,11 @@ void Presenter::Shortest(Frame& frame) {
         }
     }
 
-    // Row by row, but a short run between two runs of one other colour is
-    // left for a pass of its colour after: two colour changes saved for a
-    // move.
-    constexpr int kShortRun = 6;
-    ColourList later;
-    for (int row = 0; row < kScreenRows && fits; ++row) {
-        // The row's changed glyphs as runs of one colour.
-        int from[kScreenCols], to[kScreenCols], colours[kScreenCols];
-        int runs = 0;
-        for (int col = 0; col < frame.tails[row]; ++col) {
-            size_t at = static_cast<size_t>(row) * kScreenCols + col;
-            if (!frame.dirty[at] || Blank(looks[at])) continue;
-            int c = ColoursOf(looks[at]);
-            if (runs > 0 && colours[runs - 1] == c) {
-                to[runs - 1] = col + 1;
-            } else {
-                from[runs] = col, to[runs] = col + 1, colours[runs] = c;
-                ++runs;
-            }
-        }
-        for (int i = 1; i + 1 < runs && fits; ++i) {
-            if (colours[i - 1] != colours[i + 1] || to[i] - from[i] > kShortRun) continue;
-            int pass = later.Find(colours[i]);
-            fits = pass >= 0;
-            for (int col = from[i]; col < to[i] && fits; ++col) {
-                size_t at = static_cast<size_t>(row) * kScreenCols + col;
-                if (frame.dirty[at] && ColoursOf(looks[at]) == colours[i]) ways[2][at] = static_cast<int8_t>(1 + pass);
-            }
-        }
-    }
-    if (!fits) ways[2] = ways[0];
-
-    // Each way tried on the surface and taken back; the shortest kept.
+    // Each way tried on the surface and taken back; the shorter kept.
+    if (!fits || ways[1] == ways[0]) return;
     frames_->Mark();
     size_t best = 0, bestBytes = 0;
-    for (size_t way = 0; way < 3; ++way) {
-        if (way > 0 && ways[way] == ways[way - 1]) continue;
+    for (size_t way = 0; way < 2; ++way) {
         frame.passOf = ways[way];
         DrawPasses(frame);
         if (way == 0 || frames_->MarkedBytes() < bestBytes) best = way, bestBytes = frames_->MarkedBytes();

@@ -74,7 +74,8 @@ int DoorCall::Open() {
     // SyncTERM's CTerm documents scroll regions; others are not trusted
     // with them (fTelnet's own answer is no CTerm's).
     terminal_->SetKnowsCTermCodes(probed_.cterm && !options_.plain);
-    terminal_->SetRepeats(probed_.Repeats() && !options_.plain);
+    // REP repeats a byte's glyph in CTerm; a UTF-8 glyph is several bytes.
+    terminal_->SetRepeats(probed_.Repeats() && !options_.plain && !options_.utf8);
     int rows = probed_.rows.value_or(caller_->screenRows.value_or(25));
     int cols = probed_.cols.value_or(80);
     if (rows < 25 || cols < 80) {

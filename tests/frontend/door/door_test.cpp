@@ -350,9 +350,14 @@ TEST(DoorProbe, EachTerminalIsToldByItsAnswersAndTypedKeysWait) {
         std::optional<int> rows, cols;
         double endsAt;
         std::string typed;
+        // A CTerm that repeats a glyph across reads (1.327 on).
+        bool repeats = false;
     };
     const Case kCases[] = {
         {"SyncTERM", {{0.1, "\x1b[=67;84;101;114;109;1;318;2c\x1b[25;80R"}}, true, 25, 80, 0.1, ""},
+        {"SyncTERM at CTerm 1.326", {{0.1, "\x1b[=67;84;101;114;109;1;326c\x1b[25;80R"}}, true, 25, 80, 0.1, ""},
+        {"SyncTERM at CTerm 1.327", {{0.1, "\x1b[=67;84;101;114;109;1;327c\x1b[25;80R"}}, true, 25, 80, 0.1, "", true},
+        {"a CTerm with no revision", {{0.1, "\x1b[=67;84;101;114;109c\x1b[25;80R"}}, true, 25, 80, 0.1, ""},
         {"a VT", {{0.2, "\x1b[?1;2c"}, {0.3, "\x1b[24;80R"}}, false, 24, 80, 0.3, ""},
         {"the cursor report only", {{0.1, "\x1b[25;132R"}}, false, 25, 132, 0.1, ""},
         {"no answer at all", {}, false, std::nullopt, std::nullopt, 2.0, ""},
@@ -369,6 +374,7 @@ TEST(DoorProbe, EachTerminalIsToldByItsAnswersAndTypedKeysWait) {
         });
         EXPECT_EQ(asked, "\x1b[c\x1b[s\x1b[255;255H\x1b[6n\x1b[u") << c.what;
         EXPECT_EQ(probed.cterm, c.cterm) << c.what;
+        EXPECT_EQ(probed.Repeats(), c.repeats) << c.what;
         EXPECT_EQ(probed.rows, c.rows) << c.what;
         EXPECT_EQ(probed.cols, c.cols) << c.what;
         EXPECT_NEAR(line.Now(), c.endsAt, 1e-9) << c.what;
