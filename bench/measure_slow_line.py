@@ -158,10 +158,10 @@ def visible_cells(screen):
 def fewest_bytes(screen, repeats):
     """A floor under any drawing of `screen` on a cleared screen of its
     commonest background: each glyph sent once (a run of one glyph, where
-    the terminal repeats, as the glyph and CSI n b), each gap between two
-    glyphs on a row crossed by its blanks or a move (CSI C, 3 bytes at the
-    least), a byte to reach each row, and a colour change (4 bytes at the
-    least) for each colour but the first."""
+    the terminal repeats, as the glyph and CSI n b), a byte at the least to
+    reach each run of glyphs (a lone LF reaches the cell below and right of
+    the last one drawn), and a colour change (CSI m, 3 bytes at the least)
+    for each colour but the first."""
     def colours(cell):
         return (cell.fg, cell.bg, cell.bold)
     backgrounds = {}
@@ -180,7 +180,7 @@ def fewest_bytes(screen, repeats):
         last, run = None, 0
         for i, x in enumerate(drawn):
             if i and x - drawn[i - 1] > 1:
-                total += min(x - drawn[i - 1] - 1, 3)
+                total += 1
             cell = row[x]
             key = (cell.data, colours(cell)) if cell.data not in " \x00" else (" ", cell.bg)
             seen.add(colours(cell) if cell.data not in " \x00" else ("blank", cell.bg))
@@ -189,7 +189,7 @@ def fewest_bytes(screen, repeats):
             # the least.
             total += 1 if run <= 4 else 0
             last = key
-    return total + 4 * max(0, len(seen) - 1)
+    return total + 3 * max(0, len(seen) - 1)
 
 
 def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
