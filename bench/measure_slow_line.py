@@ -47,6 +47,15 @@ class CallerScreen(pyte.Screen):
         if self.last is not None:
             self.draw(self.last * max(1, count))
 
+    def set_margins(self, top=None, bottom=None, *args, **kwargs):
+        # CSI r with no rows is the whole screen (CTerm's defaults, as
+        # VT100's); pyte would keep the old bottom.
+        if not top and bottom is None:
+            self.margins = None
+            self.cursor_position()
+            return
+        super().set_margins(top, bottom, *args, **kwargs)
+
 
 class CallerStream(pyte.Stream):
     csi = dict(pyte.Stream.csi, b="repeat_last")

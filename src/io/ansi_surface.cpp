@@ -55,24 +55,38 @@ std::string Step(int count, char final) {
 
 }  // namespace
 
-// The shortest way there: from a known place a step along the row or the
-// column, or CR LF to the start of the next row (never a CR alone, which a
+// The shortest way there: from a known place steps down or up and along
+// the row (CSI B, A, C, D; a bare LF or BS a step where the terminal keeps
+// them plain), or CR LF to the next row's start (never a CR alone, which a
 // telnet line must pad); else the absolute move with the first column left
 // out, and the top left as CSI H. The row is always written before a
 // column: qodem's ANSI reads no empty row ("CSI ;10H" reaches its screen).
-void AnsiSurface::MoveTo(int row, int col) {
-    if (row == row_ && col == col_) return;
+std::string AnsiSurface::Move(int row, int col) const {
+    if (row == row_ && col == col_) return {};
     std::string best = "\x1b[" + (row == 0 && col == 0 ? std::string() : std::to_string(row + 1)) +
                        (col == 0 ? std::string() : ";" + std::to_string(col + 1)) + "H";
-    if (row_ >= 0 && col_ >= 0) {
-        auto consider = [&](std::string way) {
-            if (way.size() < best.size()) best = std::move(way);
-        };
-        if (row == row_) consider(col > col_ ? Step(col - col_, 'C') : Step(col_ - col, 'D'));
-        if (col == col_) consider(row > row_ ? Step(row - row_, 'B') : Step(row_ - row, 'A'));
-        if (row == row_ + 1) consider(col == 0 ? "\r\n" : "\r\n" + Step(col, 'C'));
-    }
-    frame_ += best;
+    if (row_ < 0 || col_ < 0) return best;
+    auto consider = [&](std::string way) {
+        if (way.size() < best.size()) best = std::move(way);
+    };
+    auto along = [&](int from) {
+        if (col > from) return Step(col - from, 'C');
+        if (col < from && form_.bareMoves && from - col <= 2) return std::string(static_cast<size_t>(from - col), '\b');
+        return col < from ? Step(from - col, 'D') : std::string();
+    };
+    int down = row - row_;
+    std::string vertical = down > 0 && form_.bareMoves && down <= 3 ? std::string(static_cast<size_t>(down), '\n')
+                           : down > 0                               ? Step(down, 'B')
+                           : down < 0                               ? Step(-down, 'A')
+                                                                    : std::string();
+    consider(vertical + along(col_));
+    if (down == 1 || (down > 1 && form_.bareMoves && down <= 3))
+        consider("\r" + std::string(static_cast<size_t>(down), '\n') + along(0));
+    return best;
+}
+
+void AnsiSurface::MoveTo(int row, int col) {
+    frame_ += Move(row, col);
     row_ = row;
     col_ = col;
 }

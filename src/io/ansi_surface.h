@@ -40,6 +40,9 @@ struct AnsiForm {
     // last column leaves the cursor there (CTerm, VT terminals), so the
     // next row's start is CR LF away. ANSI.SYS-like ones may wrap anyway.
     bool staysAtLastColumn = false;
+    // A bare LF keeps the column and BS steps back without erasing (CTerm,
+    // as its manual says), so short moves down and back are a byte a step.
+    bool bareMoves = false;
 };
 
 class AnsiSurface : public Surface {
@@ -64,12 +67,14 @@ public:
     bool ScrollsRegions() const override { return form_.scrollsRegions; }
     // Once the terminal has said what it is: a CTerm (or the like) has
     // scroll regions and SGR 22 and 25, and keeps to the last column.
-    void SetKnowsCTermCodes(bool on) { form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = on; }
+    void SetKnowsCTermCodes(bool on) {
+        form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = form_.bareMoves = on;
+    }
     void SetRepeats(bool on) { form_.repeats = on; }
     void ScrollUp(int top, int bottom, int lines) override;
 
 protected:
-    // What a RewindableAnsiSurface forwards to.
+    // What a TrialAnsiSurface forwards to.
     void MarkFrame();
     size_t BytesSinceMark() const { return frame_.size() - mark_.bytes; }
     void RewindFrame();
@@ -77,6 +82,9 @@ protected:
     virtual void Send(std::string_view bytes) = 0;
     // The bytes of one glyph (a CP437 code); UTF-8 unless overridden.
     virtual void AppendGlyph(std::string& out, uint8_t cp437);
+
+    // The shortest way from the cursor to a cell.
+    std::string Move(int row, int col) const;
 
 private:
     void MoveTo(int row, int col);
@@ -100,12 +108,13 @@ private:
 
 // An ANSI surface whose frames can be tried and taken back, for a front end
 // that pays for bytes (the others need not carry it).
-class RewindableAnsiSurface : public AnsiSurface, public Rewindable {
+class TrialAnsiSurface : public AnsiSurface, public FrameTrials {
 public:
     using AnsiSurface::AnsiSurface;
     void Mark() override { MarkFrame(); }
     size_t MarkedBytes() const override { return BytesSinceMark(); }
     void Rewind() override { RewindFrame(); }
+    size_t MoveBytes(int row, int col) const override { return Move(row, col).size(); }
 };
 
 // The UTF-8 bytes of a character.

@@ -207,16 +207,19 @@ void Presenter::Draw(const Screen& screen) {
 // goes on over a few cells without a move where that costs no colour
 // change: a cell shown in the run's colours, a blank on its background
 // (its foreground shows nothing), or a cell a later pass draws (a blank
-// stands in for it meanwhile).
+// stands in for it meanwhile). A pass's runs, and after the last pass each
+// row's erased tail, are drawn once the pass is laid out.
 bool Presenter::DrawPasses(const Frame& frame) {
-    bool drew = false;
     bool saveBytes = surface_.SavesBytes();
     int passes = 0;
     for (size_t at = 0; at < frame.looks.size(); ++at)
         if (frame.dirty[at]) passes = std::max(passes, frame.passOf[at] + 1);
-    for (int pass = 0; pass < passes; ++pass) {
+    bool drew = false;
+    for (int pass = 0; pass < std::max(passes, 1); ++pass) {
+        runs_ = 0;
+        size_t cells = 0;
         for (int row = 0; row < kScreenRows; ++row) {
-            Cell run[kScreenCols];
+            Cell* run = &runCells_[cells];
             int runStart = 0, runLength = 0;
             // Cells sent since the run's last own cell.
             int gap = 0;
@@ -229,8 +232,9 @@ bool Presenter::DrawPasses(const Frame& frame) {
                 while (saveBytes && first < runLength && Blank(run[first])) ++first;
                 for (int i = 0; first < runLength && i < first && run[first].fg < 16; ++i) run[i].fg = run[first].fg;
                 if (runLength > 0) {
-                    DrawAt(row, runStart, std::span<const Cell>(run, static_cast<size_t>(runLength)));
-                    drew = true;
+                    runList_[runs_++] = {row, runStart, runLength, cells};
+                    cells += static_cast<size_t>(runLength);
+                    run = &runCells_[cells];
                 }
                 runLength = 0;
             };
@@ -261,12 +265,26 @@ bool Presenter::DrawPasses(const Frame& frame) {
                 }
             }
             endRun();
-            if (pass == passes - 1) drew |= EraseTail(row, frame.tails);
+            // A tail is a run of none, erased.
+            if (pass == std::max(passes, 1) - 1 && frame.tails[row] < kScreenCols)
+                runList_[runs_++] = {row, frame.tails[row], 0, cells};
+        }
+        if (runs_ > 0) drew = true;
+        if (order_) {
+            (this->*order_)(frame);
+        } else {
+            for (size_t i = 0; i < runs_; ++i) DrawListed(runList_[i], frame);
         }
     }
-    if (passes == 0)
-        for (int row = 0; row < kScreenRows; ++row) drew |= EraseTail(row, frame.tails);
     return drew;
+}
+
+void Presenter::DrawListed(const Run& run, const Frame& frame) {
+    if (run.length > 0) {
+        DrawAt(run.row, run.col, std::span<const Cell>(&runCells_[run.cells], static_cast<size_t>(run.length)));
+    } else {
+        EraseTail(run.row, frame.tails);
+    }
 }
 
 void Presenter::DrawAt(int row, int col, std::span<const Cell> cells) {

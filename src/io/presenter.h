@@ -34,9 +34,10 @@ public:
     // For a surface that pays for every byte and can take a frame back (a
     // caller's line): each frame is drawn the shorter of two ways, tried on
     // the surface. Its own file, so a front end without it carries none.
-    void DrawShortest(Rewindable& frames) {
+    void DrawShortest(FrameTrials& frames) {
         frames_ = &frames;
         shortest_ = &Presenter::Shortest;
+        order_ = &Presenter::DrawNearestFirst;
     }
 
 private:
@@ -57,11 +58,25 @@ private:
         Passes passOf;
     };
     bool DrawPasses(const Frame& frame);
+    // A pass's runs as laid out, row by row: cells from runCells_[cells]
+    // on; a run of none is the row's tail, erased from `col`.
+    struct Run {
+        int row, col, length;
+        size_t cells;
+    };
+    void DrawListed(const Run& run, const Frame& frame);
+    // Draws the pass's runs, each next the one the surface's cursor reaches
+    // in fewest bytes (a border's column goes down a line feed a cell).
+    void DrawNearestFirst(const Frame& frame);
+    void (Presenter::*order_)(const Frame&) = nullptr;
+    std::array<Cell, kScreenRows * kScreenCols> runCells_;
+    std::array<Run, kScreenRows * kScreenCols + kScreenRows> runList_;
+    size_t runs_ = 0;
     // Sets frame.passOf to the way that costs the surface fewer bytes:
     // row by row, or a colour at a time.
     void Shortest(Frame& frame);
     void (Presenter::*shortest_)(Frame&) = nullptr;
-    Rewindable* frames_ = nullptr;
+    FrameTrials* frames_ = nullptr;
     // A cell that shows no glyph: its foreground shows nothing.
     static bool Blank(const Cell& cell);
     // A run at a 0-based cell of the screen.

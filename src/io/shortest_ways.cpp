@@ -82,4 +82,25 @@ void Presenter::Shortest(Frame& frame) {
     frame.passOf = ways[best];
 }
 
+// Greedy, from where the cursor stands: of the next runs in row order, the
+// one the shortest move reaches; near enough for art, and no frame waits
+// on a search.
+void Presenter::DrawNearestFirst(const Frame& frame) {
+    constexpr size_t kLookAhead = 24;
+    bool done[kScreenRows * kScreenCols + kScreenRows] = {};
+    size_t first = 0;  // the first run not drawn
+    for (size_t drawn = 0; drawn < runs_; ++drawn) {
+        while (done[first]) ++first;
+        size_t pick = first, cost = SIZE_MAX;
+        for (size_t i = first, seen = 0; i < runs_ && seen < kLookAhead; ++i) {
+            if (done[i]) continue;
+            ++seen;
+            size_t bytes = frames_->MoveBytes(originRow_ + runList_[i].row, originCol_ + runList_[i].col);
+            if (bytes < cost) pick = i, cost = bytes;
+        }
+        done[pick] = true;
+        DrawListed(runList_[pick], frame);
+    }
+}
+
 }  // namespace zyran

@@ -69,15 +69,17 @@ public:
 
 // For a surface that pays for every byte: what a frame has been given since
 // Mark() can be counted and taken back, so the presenter can try a few ways
-// to the same picture and keep the shortest.
-class Rewindable {
+// to the same picture and keep the shortest; and what a move from where
+// its cursor is now to a cell would cost, so runs go in the cheaper order.
+class FrameTrials {
 public:
     virtual void Mark() = 0;
     virtual size_t MarkedBytes() const = 0;
     virtual void Rewind() = 0;
+    virtual size_t MoveBytes(int row, int col) const = 0;
 
 protected:
-    ~Rewindable() = default;
+    ~FrameTrials() = default;
 };
 
 }  // namespace zyran

@@ -215,9 +215,9 @@ TEST_F(CompuChatTest, AWholeSessionOnTheVirtualClock) {
 // viewport is full each new line is a scroll of the chat's rows and the
 // line's own text, never the screen cleared and drawn again.
 TEST_F(CompuChatTest, OnACallersLineTheChatScrollsAndNeverClears) {
-    struct Line : RewindableAnsiSurface {
+    struct Line : TrialAnsiSurface {
         Line()
-            : RewindableAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true,
+            : TrialAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true,
                                    .scrollsRegions = true, .offCodes = true}) {}
         void Send(std::string_view bytes) override { sent += bytes; }
         std::string sent;

@@ -79,6 +79,9 @@ TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
         int fromRow, fromCol;  // where a cell was drawn last; -1: nowhere known
         int row, col;          // where the next cell goes (0-based)
         const char* bytes;
+        // What the same move is on a CTerm (bare LF and BS, and the cursor
+        // kept in the last column); null: the same.
+        const char* cterm = nullptr;
     } kMoves[] = {
         {-1, -1, 0, 0, "\x1b[H"},
         {-1, -1, 4, 0, "\x1b[5H"},
@@ -88,17 +91,27 @@ TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
         {2, 4, 2, 6, "\x1b[C"},
         {2, 4, 2, 20, "\x1b[15C"},
         {2, 4, 2, 1, "\x1b[4D"},
+        {2, 4, 2, 3, "\x1b[2D", "\b\b"},
         {2, 4, 3, 0, "\r\n"},
-        {2, 4, 3, 2, "\x1b[4;3H"},  // as short as CR LF and a step: the absolute one
-        {2, 4, 3, 5, "\x1b[B"},
+        {2, 4, 3, 2, "\x1b[4;3H", "\n\x1b[3D"},  // as short as CR LF and a step: the absolute one
+        {2, 4, 3, 5, "\x1b[B", "\n"},
+        {2, 4, 3, 4, "\x1b[4;5H", "\n\b"},
+        {2, 4, 4, 0, "\x1b[5H", "\r\n\n"},
+        {2, 4, 4, 9, "\x1b[5;10H", "\n\n\x1b[4C"},
         {2, 4, 10, 5, "\x1b[8B"},
         {2, 4, 0, 5, "\x1b[2A"},
+        {2, 4, 0, 9, "\x1b[1;10H"},  // as short as two steps: the absolute one
         {2, 4, 12, 40, "\x1b[13;41H"},
-        {0, 79, 1, 0, "\x1b[2H"},  // past the last column the terminal waits to wrap
+        // Past the last column the terminal waits to wrap; a CTerm with
+        // wrapping off keeps the cursor there.
+        {0, 79, 1, 0, "\x1b[2H", "\r\n"},
+        {0, 79, 1, 79, "\x1b[2;80H", "\n"},
     };
     const Cell kCell{'a', kWhite, kBlack};
+    for (bool cterm : {false, true})
     for (const auto& move : kMoves) {
         Captured line{AnsiForm{}};
+        line.SetKnowsCTermCodes(cterm);
         line.Clear();
         if (move.fromRow >= 0) line.DrawRun(move.fromRow, move.fromCol, std::span(&kCell, 1));
         line.Flush();
@@ -106,8 +119,9 @@ TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
         line.DrawRun(move.row, move.col, std::span(&kCell, 1));
         line.Flush();
         std::string colour = move.fromRow < 0 ? "\x1b[0;37;40m" : "";
-        EXPECT_EQ(line.sent, (move.fromRow < 0 ? std::string(move.bytes) + colour : move.bytes) + "a")
-            << move.fromRow << "," << move.fromCol << " to " << move.row << "," << move.col;
+        const char* bytes = cterm && move.cterm ? move.cterm : move.bytes;
+        EXPECT_EQ(line.sent, (move.fromRow < 0 ? std::string(bytes) + colour : bytes) + "a")
+            << move.fromRow << "," << move.fromCol << " to " << move.row << "," << move.col << (cterm ? " on a CTerm" : "");
     }
 }
 

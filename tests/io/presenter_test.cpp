@@ -288,9 +288,9 @@ TEST(PresenterScroll, TheAnsiSurfaceScrollsWithARegionAndALineFeed) {
 }
 
 // On a caller's line: an ANSI-BBS terminal that pays for every byte.
-struct BoardLine : RewindableAnsiSurface {
+struct BoardLine : TrialAnsiSurface {
     explicit BoardLine(bool cterm, bool repeats = false)
-        : RewindableAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true}) {
+        : TrialAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .erasesWithBackground = true}) {
         SetKnowsCTermCodes(cterm);
         SetRepeats(repeats);
         // The door turns wrapping off before its first frame.

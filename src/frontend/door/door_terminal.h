@@ -70,9 +70,9 @@ public:
     void Invalidate() { presenter_.Invalidate(); }
 
 private:
-    struct LineSurface : RewindableAnsiSurface {
+    struct LineSurface : TrialAnsiSurface {
         LineSurface(DoorLine& line, bool utf8, bool doorway)
-            : RewindableAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false,
+            : TrialAnsiSurface(AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false,
                                   .erasesWithBackground = true}),
               line(line), utf8(utf8), doorway(doorway) {}
         void Send(std::string_view bytes) override;
