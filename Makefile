@@ -71,8 +71,8 @@ web:
 	@# bytes, which a phone on a slow line pays for) and its indentation
 	@# (it has no string over two lines), checked still whole.
 	@sed -i '/^[[:space:]]*\/\//d; s/^[[:space:]]*//; /^$$/d' build-web/page.js && node --check build-web/page.js
-	@# xterm.js's style sheet likewise, its licence kept.
-	@/usr/bin/python3 scripts/trim-css.py build-web/xterm.css
+	@# The page and xterm.js's style sheet likewise, its licence kept.
+	@/usr/bin/python3 scripts/trim-web.py build-web/xterm.css build-web/index.html
 	@scripts/web-art.sh build-web $(ART)
 	@# Installable and playable offline: the manifest, its icons, and the
 	@# service worker, named with the page by the build's files.
