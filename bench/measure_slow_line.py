@@ -18,10 +18,14 @@ import re
 import select
 import shutil
 import signal
+import sys
 import tempfile
 import time
 
 import pyte
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from bbs_screen import BbsScreen, BbsStream  # noqa: E402
 
 BAUD_BYTES = 240.0  # 2400 baud: ten bits a byte
 # SyncTERM's CTerm as most callers have it, and a current one (1.327 on
@@ -33,32 +37,6 @@ CONTROL_GLYPHS = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\
                  "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
 
 
-class CallerScreen(pyte.Screen):
-    """An ANSI-BBS terminal's screen: REP repeats the last glyph."""
-
-    last = None
-
-    def draw(self, data):
-        if data:
-            self.last = data[-1]
-        super().draw(data)
-
-    def repeat_last(self, count=1, *args, **kwargs):
-        if self.last is not None:
-            self.draw(self.last * max(1, count))
-
-    def set_margins(self, top=None, bottom=None, *args, **kwargs):
-        # CSI r with no rows is the whole screen (CTerm's defaults, as
-        # VT100's); pyte would keep the old bottom.
-        if not top and bottom is None:
-            self.margins = None
-            self.cursor_position()
-            return
-        super().set_margins(top, bottom, *args, **kwargs)
-
-
-class CallerStream(pyte.Stream):
-    csi = dict(pyte.Stream.csi, b="repeat_last")
 CHAT_LINE = re.compile(r"^(Killer|Gran Prix|Top\*Dog|Bad Boy|Hulkster|Flamingo|Rykker|Trickster|Missy|Wabbit): ")
 
 
@@ -76,8 +54,8 @@ class Caller:
         self.chunks = []  # (seconds since start, bytes)
         self.sends = []  # seconds since start at which each typed stretch began
         self.attributes = attributes
-        self.screen = CallerScreen(80, 25)
-        self.stream = CallerStream(self.screen)
+        self.screen = BbsScreen(80, 25)
+        self.stream = BbsStream(self.screen)
 
     def now(self):
         return time.time() - self.start

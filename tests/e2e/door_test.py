@@ -25,6 +25,8 @@ import unittest
 
 import pyte
 
+from bbs_screen import BbsScreen, BbsStream
+
 BINARY = SCREEN_DUMP = ART = None
 
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
@@ -58,50 +60,16 @@ def door_sys(seconds, record=9):
     return "\r\n".join(lines) + "\r\n"
 
 
-class CallerScreen(pyte.Screen):
+class CallerScreen(BbsScreen):
     """A terminal's screen that notes a character drawn in the bottom-right
-    cell: web terminals (fTelnet) ignore autowrap off, and scroll there.
-    As ANSI-BBS terminals do, an erase fills every cell it reaches (pyte
-    skips the cells it never stored), and REP repeats the last glyph."""
+    cell: web terminals (fTelnet) ignore autowrap off, and scroll there."""
 
     wrote_corner = False
-    last = None
 
     def draw(self, data):
         if data and self.cursor.y == self.lines - 1 and self.cursor.x + len(data) >= self.columns:
             self.wrote_corner = True
-        if data:
-            self.last = data[-1]
         super().draw(data)
-
-    def erase_in_display(self, how=0, *args, **kwargs):
-        super().erase_in_display(how, *args, **kwargs)
-        rows = {0: range(self.cursor.y, self.lines), 1: range(0, self.cursor.y + 1)}.get(how, range(self.lines))
-        for y in rows:
-            columns = range(self.columns)
-            if how == 0 and y == self.cursor.y:
-                columns = range(self.cursor.x, self.columns)
-            elif how == 1 and y == self.cursor.y:
-                columns = range(0, self.cursor.x + 1)
-            for x in columns:
-                self.buffer[y][x] = self.cursor.attrs
-
-    def repeat_last(self, count=1, *args, **kwargs):
-        if self.last is not None:
-            self.draw(self.last * max(1, count))
-
-    def set_margins(self, top=None, bottom=None, *args, **kwargs):
-        # CSI r with no rows is the whole screen (CTerm's defaults, as
-        # VT100's); pyte would keep the old bottom.
-        if not top and bottom is None:
-            self.margins = None
-            self.cursor_position()
-            return
-        super().set_margins(top, bottom, *args, **kwargs)
-
-
-class CallerStream(pyte.Stream):
-    csi = dict(pyte.Stream.csi, b="repeat_last")
 
 
 class Caller:
@@ -124,7 +92,7 @@ class Caller:
         self.doorway = False
         self.started = time.time()
         self.screen = CallerScreen(80, 25)
-        self.stream = CallerStream(self.screen)
+        self.stream = BbsStream(self.screen)
         self.decoder = codecs.getincrementaldecoder("utf-8" if utf8 else "cp437")(errors="replace")
         self.music = []
         self.raw = b""

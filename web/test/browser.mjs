@@ -93,3 +93,19 @@ export async function waitRow(page, row, text, timeout = 10000) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+// Through the start-up to Call: on `tab` as a new player, no
+// instructions; the rows of the title screen.
+export async function toCall(tab) {
+  await waitRow(tab, 10, "Do you want ANSI graphics?");
+  await tab.keyboard.press("n");
+  const title = await waitRow(tab, 20, "Last Play On:");
+  for (const k of ["x", "n"]) {
+    await tab.keyboard.press(k);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  await waitRow(tab, 23, "Press Any Key");
+  await tab.keyboard.press("x");
+  await waitRow(tab, 4, "Call:");
+  return title;
+}

@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
-import { serve, launch, waitRow } from "./browser.mjs";
+import { serve, launch, waitRow, toCall } from "./browser.mjs";
 
 const root = path.resolve(process.argv[2]);
 const seconds = Number(process.argv[3] ?? 10);
@@ -124,13 +124,7 @@ let blankMb = 0;
   }
   console.log(`fetched before the first question: ${fetched.join(", ")}: ${total} bytes gzipped ` +
               `(goal: at most 174080, 170 KB: ${total <= 174080 ? "met" : "NOT met"})`);
-  for (const key of ["n", "x", "n"]) {
-    await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 500));
-  }
-  await waitRow(page, 23, "Press Any Key");
-  await page.keyboard.press("x");
-  await waitRow(page, 4, "Call:");
+  await toCall(page);
   // The opening tune plays out first: idle means silent too.
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const before = await page.metrics();
@@ -171,14 +165,7 @@ let blankMb = 0;
   browser = await launch(phone);
   const page = await browser.newPage();
   await page.goto(site.url);
-  await waitRow(page, 10, "Do you want ANSI graphics?");
-  for (const key of ["n", "x", "n"]) {
-    await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 500));
-  }
-  await waitRow(page, 23, "Press Any Key");
-  await page.keyboard.press("x");
-  await waitRow(page, 4, "Call:");
+  await toCall(page);
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const mb = rendererMb(browser.process().pid);
   const canvases = await page.evaluate(() => [...document.querySelectorAll("canvas")].map((c) => `${c.width}x${c.height}`));

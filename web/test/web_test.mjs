@@ -9,7 +9,7 @@ import { appendFileSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readd
   writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, launch, rows, colours, waitRow } from "./browser.mjs";
+import { serve, launch, rows, colours, waitRow, toCall } from "./browser.mjs";
 
 const [root, samples, artefacts] = process.argv.slice(2).map((p) => path.resolve(p));
 mkdirSync(artefacts, { recursive: true });
@@ -271,21 +271,6 @@ await step("a save file that cannot be read is reported on the page", async () =
   await page.reload();
   await waitRow(page, 10, "Do you want ANSI graphics?");
 });
-
-// Through the start-up to Call: on `tab`; the rows of the title screen.
-async function toCall(tab) {
-  await waitRow(tab, 10, "Do you want ANSI graphics?");
-  await tab.keyboard.press("n");
-  const title = await waitRow(tab, 20, "Last Play On:");
-  for (const k of ["x", "n"]) {
-    await tab.keyboard.press(k);
-    await new Promise((resolve) => setTimeout(resolve, 300));
-  }
-  await waitRow(tab, 23, "Press Any Key");
-  await tab.keyboard.press("x");
-  await waitRow(tab, 4, "Call:");
-  return title;
-}
 
 const readSave = (tab, name = "/save/ZYRAN47.DAT") =>
   tab.evaluate((file) => Array.from(window.Module.FS.readFile(file)), name);
