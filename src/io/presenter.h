@@ -32,8 +32,8 @@ public:
     // The surface is smaller than 80x25: a notice stands instead of the game.
     bool TooSmall() const { return tooSmall_; }
     // For a surface that pays for every byte and can take a frame back (a
-    // caller's line): each frame is drawn the shorter of two ways, tried on
-    // the surface. Its own file, so a front end without it carries none.
+    // caller's line): each frame is drawn the shortest of a few ways, tried
+    // on the surface. Its own file, so a front end without it carries none.
     void DrawShortest(FrameTrials& frames) {
         frames_ = &frames;
         shortest_ = &Presenter::Shortest;
@@ -72,8 +72,8 @@ private:
     std::array<Cell, kScreenRows * kScreenCols> runCells_;
     std::array<Run, kScreenRows * kScreenCols + kScreenRows> runList_;
     size_t runs_ = 0;
-    // Sets frame.passOf to the way that costs the surface fewer bytes:
-    // row by row, or a colour at a time.
+    // Sets frame.passOf to the way that costs the surface fewest bytes:
+    // row by row, or a colour at a time (in a few orders).
     void Shortest(Frame& frame);
     void (Presenter::*shortest_)(Frame&) = nullptr;
     FrameTrials* frames_ = nullptr;

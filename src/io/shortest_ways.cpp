@@ -1,5 +1,5 @@
-// Two ways to draw a frame on a line that pays for every byte, and the
-// choice between them by what the surface would send for each.
+// The ways to draw a frame on a line that pays for every byte, and the
+// choice among them by what the surface would send for each.
 #include <algorithm>
 #include <cstdint>
 
@@ -35,25 +35,28 @@ struct ColourList {
 
 void Presenter::Shortest(Frame& frame) {
     const Image& looks = frame.looks;
-    Passes ways[2];
-    ways[0].fill(0);
-    ways[1].fill(0);
-
-    // A colour at a time, the commonest first, each over every row: a
-    // colour is set once a frame, not at every change along a row. A blank
-    // goes with the first pass on its background (it shows no foreground).
+    // A colour at a time, each over every row: a colour is set once a
+    // frame, not at every change along a row. Which colour goes first
+    // matters a little (a pass may write over what a later one draws), so
+    // three orders are tried: the commonest first, as met, the rarest
+    // first. A blank goes with the first pass on its background (it shows
+    // no foreground).
     ColourList list;
-    bool fits = true;
-    for (size_t at = 0; at < looks.size() && fits; ++at) {
+    for (size_t at = 0; at < looks.size(); ++at) {
         if (!frame.dirty[at] || Blank(looks[at])) continue;
         int i = list.Find(ColoursOf(looks[at]));
-        fits = i >= 0;
-        if (fits) ++list.counts[i];
+        if (i < 0) return;  // too many colours to pass one by one: row by row
+        ++list.counts[i];
     }
-    if (fits) {
+    constexpr int kWays = 4;
+    Passes ways[kWays];
+    ways[0].fill(0);
+    for (int way = 1; way < kWays; ++way) {
         int order[ColourList::kMost];
         for (int i = 0; i < list.size; ++i) order[i] = i;
-        std::stable_sort(order, order + list.size, [&](int a, int b) { return list.counts[a] > list.counts[b]; });
+        if (way == 1) std::stable_sort(order, order + list.size, [&](int a, int b) { return list.counts[a] > list.counts[b]; });
+        if (way == 3) std::stable_sort(order, order + list.size, [&](int a, int b) { return list.counts[a] < list.counts[b]; });
+        ways[way].fill(0);
         for (size_t at = 0; at < looks.size(); ++at) {
             if (!frame.dirty[at]) continue;
             const Cell& look = looks[at];
@@ -65,15 +68,16 @@ void Presenter::Shortest(Frame& frame) {
                     break;
                 }
             }
-            ways[1][at] = static_cast<int8_t>(pass);
+            ways[way][at] = static_cast<int8_t>(pass);
         }
     }
 
-    // Each way tried on the surface and taken back; the shorter kept.
-    if (!fits || ways[1] == ways[0]) return;
+    // Each way tried on the surface and taken back; the shortest kept.
     frames_->Mark();
-    size_t best = 0, bestBytes = 0;
-    for (size_t way = 0; way < 2; ++way) {
+    int best = 0;
+    size_t bestBytes = 0;
+    for (int way = 0; way < kWays; ++way) {
+        if (way > 0 && ways[way] == ways[way - 1]) continue;
         frame.passOf = ways[way];
         DrawPasses(frame);
         if (way == 0 || frames_->MarkedBytes() < bestBytes) best = way, bestBytes = frames_->MarkedBytes();
