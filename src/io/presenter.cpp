@@ -211,11 +211,12 @@ void Presenter::Draw(const Screen& screen) {
 // row's erased tail, are drawn once the pass is laid out.
 bool Presenter::DrawPasses(const Frame& frame) {
     bool saveBytes = surface_.SavesBytes();
-    int passes = 0;
+    // One pass at least: the rows' tails are erased in the last.
+    int passes = 1;
     for (size_t at = 0; at < frame.looks.size(); ++at)
         if (frame.dirty[at]) passes = std::max(passes, frame.passOf[at] + 1);
     bool drew = false;
-    for (int pass = 0; pass < std::max(passes, 1); ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         runs_ = 0;
         size_t cells = 0;
         for (int row = 0; row < kScreenRows; ++row) {
@@ -266,7 +267,7 @@ bool Presenter::DrawPasses(const Frame& frame) {
             }
             endRun();
             // A tail is a run of none, erased.
-            if (pass == std::max(passes, 1) - 1 && frame.tails[row] < kScreenCols)
+            if (pass == passes - 1 && frame.tails[row] < kScreenCols)
                 runList_[runs_++] = {row, frame.tails[row], 0, cells};
         }
         if (runs_ > 0) drew = true;

@@ -91,7 +91,8 @@ private:
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
     void Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails);
     // Where the surface scrolls regions: the longest band of rows that show
-    // what the row below them showed is scrolled up one, and shown_ with it.
+    // what a row up to eight below them showed is scrolled up that far, and
+    // shown_ with it.
     void ScrollMoved(const Image& looks, const Surface::ByteCosts& costs);
 
     Surface& surface_;

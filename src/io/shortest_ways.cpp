@@ -9,8 +9,6 @@ namespace zyran {
 
 namespace {
 
-using Passes = std::array<int8_t, kScreenRows * kScreenCols>;
-
 // A cell's colours as one number.
 int ColoursOf(const Cell& cell) { return cell.fg << 8 | cell.bg; }
 
