@@ -3,7 +3,10 @@
 // with the current colours; with wrapping off (CSI ?7l) a glyph in the last
 // column leaves the cursor there; REP repeats the last glyph; BS and the
 // cursor moves stop at the edges; DECSTBM homes the cursor. Music strings
-// (CSI | ... SO) are skipped. A glyph is its CP437 byte.
+// (CSI | ... SO) are skipped. A glyph is its CP437 byte. REP repeats the
+// byte before it as cterm.c keeps it: any byte but ESC sets it, NUL, BEL
+// and FF clear it, and so does every sequence once done, so REP after an
+// SGR or a move does nothing.
 #pragma once
 
 #include <array>
@@ -72,12 +75,18 @@ private:
             } else if (c >= 0x40 && c <= 0x7E) {
                 state_ = State::Text;
                 Act(static_cast<char>(c));
+                last_ = -1;
             } else {
                 params_ += static_cast<char>(c);
             }
             return;
         case State::Text:
             break;
+        }
+        if (c == 0 || c == 0x07 || c == 0x0C) {
+            last_ = -1;
+        } else if (c != 0x1B) {
+            last_ = c;
         }
         if (c == 0x1B) {
             state_ = State::Escape;
@@ -94,7 +103,6 @@ private:
 
     void Glyph(unsigned char c) {
         cells[row * kScreenCols + col] = Cell{c, static_cast<uint8_t>(fg_ + (blink_ ? kBlinkBit : 0)), static_cast<uint8_t>(bg_)};
-        last_ = c;
         if (col < kScreenCols - 1) {
             ++col;
         } else if (wrap_) {
@@ -150,7 +158,7 @@ private:
             std::fill(cells.begin() + row * kScreenCols + col, cells.begin() + (row + 1) * kScreenCols, Blank());
             break;
         case 'b':
-            for (int i = 0; i < count && last_ >= 0; ++i) Glyph(static_cast<unsigned char>(last_));
+            for (int i = 0, byte = last_; i < count && byte >= 0; ++i) Take(static_cast<unsigned char>(byte));
             break;
         case 'r':
             top_ = (n[0] ? n[0] : 1) - 1;
