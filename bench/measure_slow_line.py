@@ -148,7 +148,8 @@ def fewest_bytes(screen, repeats):
     the terminal repeats, as the glyph and CSI n b), a byte at the least to
     reach each run of glyphs (a lone LF reaches the cell below and right of
     the last one drawn), and a colour change (CSI m, 3 bytes at the least)
-    for each colour but the first."""
+    for each colour but the first (a blank needs one of its own only on a
+    background no glyph has)."""
     def colours(cell):
         return (cell.fg, cell.bg, cell.bold)
     backgrounds = {}
@@ -156,7 +157,7 @@ def fewest_bytes(screen, repeats):
         for x in range(screen.columns):
             backgrounds[screen.buffer[y][x].bg] = backgrounds.get(screen.buffer[y][x].bg, 0) + 1
     erased = max(backgrounds, key=backgrounds.get)
-    total, seen = 0, set()
+    total, seen, blanks = 0, set(), set()
     for y in range(screen.lines):
         row = [screen.buffer[y][x] for x in range(screen.columns)]
         # What must be drawn: glyphs, and blanks on another background.
@@ -170,13 +171,17 @@ def fewest_bytes(screen, repeats):
                 total += 1
             cell = row[x]
             key = (cell.data, colours(cell)) if cell.data not in " \x00" else (" ", cell.bg)
-            seen.add(colours(cell) if cell.data not in " \x00" else ("blank", cell.bg))
+            if cell.data not in " \x00":
+                seen.add(colours(cell))
+            else:
+                blanks.add(cell.bg)
             run = run + 1 if repeats and last == key and x == drawn[i - 1] + 1 else 1
             # A run of k: its glyph, and k - 1 more or a REP of 3 bytes at
             # the least.
             total += 1 if run <= 4 else 0
             last = key
-    return total + 3 * max(0, len(seen) - 1)
+    blanks -= {bg for _, bg, _ in seen}
+    return total + 3 * max(0, len(seen) + len(blanks) - 1)
 
 
 def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
