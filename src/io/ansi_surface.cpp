@@ -1,6 +1,7 @@
 #include "io/ansi_surface.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/cp437.h"
 #include "console/colors.h"
@@ -150,15 +151,19 @@ void AnsiSurface::ScrollUp(int top, int bottom, int lines) {
     row_ = col_ = -1;
 }
 
-void AnsiSurface::MarkFrame() { mark_ = {frame_.size(), row_, col_, fg_, bg_, cursorShown_}; }
+void AnsiSurface::MarkFrame() {
+    if (marked_ == kMarks) std::abort();  // a mark never dropped: the presenter's fault
+    marks_[marked_++] = {frame_.size(), row_, col_, fg_, bg_, cursorShown_};
+}
 
 void AnsiSurface::RewindFrame() {
-    frame_.resize(mark_.bytes);
-    row_ = mark_.row;
-    col_ = mark_.col;
-    fg_ = mark_.fg;
-    bg_ = mark_.bg;
-    cursorShown_ = mark_.cursorShown;
+    const State& mark = marks_[marked_ - 1];
+    frame_.resize(mark.bytes);
+    row_ = mark.row;
+    col_ = mark.col;
+    fg_ = mark.fg;
+    bg_ = mark.bg;
+    cursorShown_ = mark.cursorShown;
 }
 
 void AnsiSurface::DrawRun(int row, int col, std::span<const Cell> cells) {

@@ -76,8 +76,9 @@ public:
 protected:
     // What a TrialAnsiSurface forwards to.
     void MarkFrame();
-    size_t BytesSinceMark() const { return frame_.size() - mark_.bytes; }
+    size_t BytesSinceMark() const { return frame_.size() - marks_[marked_ - 1].bytes; }
     void RewindFrame();
+    void UnmarkFrame() { --marked_; }
     // Where a frame's bytes go.
     virtual void Send(std::string_view bytes) = 0;
     // The bytes of one glyph (a CP437 code); UTF-8 unless overridden.
@@ -99,11 +100,14 @@ private:
     int fg_ = -1;
     int bg_ = -1;
     int cursorShown_ = -1;
-    // What Rewind() goes back to.
+    // What Rewind() goes back to: the presenter nests two deep.
     struct State {
         size_t bytes = 0;
         int row = -1, col = -1, fg = -1, bg = -1, cursorShown = -1;
-    } mark_;
+    };
+    static constexpr int kMarks = 4;
+    State marks_[kMarks];
+    int marked_ = 0;
 };
 
 // An ANSI surface whose frames can be tried and taken back, for a front end
@@ -114,6 +118,7 @@ public:
     void Mark() override { MarkFrame(); }
     size_t MarkedBytes() const override { return BytesSinceMark(); }
     void Rewind() override { RewindFrame(); }
+    void Unmark() override { UnmarkFrame(); }
     size_t MoveBytes(int row, int col) const override { return Move(row, col).size(); }
 };
 

@@ -91,9 +91,9 @@ bool Presenter::Shown(const Cell& look, const Cell& was) const {
     return look == was || (surface_.SavesBytes() && Blank(look) && Blank(was) && look.bg == was.bg);
 }
 
-void Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs) {
+bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs) {
     SurfaceSize size = surface_.Size();
-    if (!surface_.ScrollsRegions() || size.rows != kScreenRows || size.cols != kScreenCols) return;
+    if (!surface_.ScrollsRegions() || size.rows != kScreenRows || size.cols != kScreenCols) return false;
     auto same = [&](int lookRow, int shownRow) {
         for (int col = 0; col < kScreenCols; ++col)
             if (!Shown(looks[lookRow * kScreenCols + col], shown_[shownRow * kScreenCols + col])) return false;
@@ -115,12 +115,13 @@ void Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs)
             if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestBy = by, bestGain = gain;
             top = bottom;
         }
-    if (bestGain < costs.scrollRows) return;
+    if (bestGain < costs.scrollRows) return false;
     surface_.ScrollUp(bestTop, bestBottom + bestBy, bestBy);
     std::copy(shown_.begin() + (bestTop + bestBy) * kScreenCols, shown_.begin() + (bestBottom + bestBy + 1) * kScreenCols,
               shown_.begin() + bestTop * kScreenCols);
     std::fill(shown_.begin() + (bestBottom + 1) * kScreenCols, shown_.begin() + (bestBottom + bestBy + 1) * kScreenCols,
               Cell{' ', 7, 0});
+    return true;
 }
 
 // Where the surface erases with the background: first the whole screen,
@@ -172,13 +173,27 @@ void Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::
 
 void Presenter::Draw(const Screen& screen) {
     hasBlink_ = false;
-    bool selfBlink = surface_.BlinksItself();
     // Read once a frame: the surface's figures do not change within one.
     const Surface::ByteCosts costs = surface_.Costs();
     Image looks;
     Look(screen, looks);
+    bool drew = tried_ && surface_.SavesBytes() ? (this->*tried_)(screen, looks, costs) : DrawCells(looks, costs, true);
+    if (surface_.BlinksItself()) hasBlink_ = false;
+    bool visible = screen.CursorShown();
+    if (drew || CursorMoved(screen)) {
+        surface_.PlaceCursor(originRow_ + screen.CursorRow() - 1, originCol_ + screen.CursorCol() - 1, visible);
+        cursorVisible_ = visible;
+        cursorRow_ = screen.CursorRow();
+        cursorCol_ = screen.CursorCol();
+        drew = true;
+    }
+    if (drew) surface_.Flush();
+}
+
+bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, bool scroll, bool* scrolled) {
     std::array<int, kScreenRows> tails{};
-    ScrollMoved(looks, costs);
+    bool moved = scroll && ScrollMoved(looks, costs);
+    if (scrolled) *scrolled = moved;
     Erase(looks, costs, tails);
     Frame frame{looks, {}, tails, costs, {}};
     for (int row = 0; row < kScreenRows; ++row)
@@ -191,16 +206,7 @@ void Presenter::Draw(const Screen& screen) {
     bool drew = DrawPasses(frame);
     for (size_t at = 0; at < looks.size(); ++at)
         if (frame.dirty[at]) shown_[at] = looks[at];
-    if (selfBlink) hasBlink_ = false;
-    bool visible = screen.CursorShown();
-    if (drew || CursorMoved(screen)) {
-        surface_.PlaceCursor(originRow_ + screen.CursorRow() - 1, originCol_ + screen.CursorCol() - 1, visible);
-        cursorVisible_ = visible;
-        cursorRow_ = screen.CursorRow();
-        cursorCol_ = screen.CursorCol();
-        drew = true;
-    }
-    if (drew) surface_.Flush();
+    return drew;
 }
 
 // The passes in order, each row by row as runs in their own colours. A run

@@ -36,6 +36,7 @@ public:
     // on the surface. Its own file, so a front end without it carries none.
     void DrawShortest(FrameTrials& frames) {
         frames_ = &frames;
+        tried_ = &Presenter::Tried;
         shortest_ = &Presenter::Shortest;
         order_ = &Presenter::DrawNearestFirst;
     }
@@ -45,8 +46,18 @@ private:
     bool CursorMoved(const Screen& screen) const;
     void ShowTooSmall(SurfaceSize size);
     using Image = std::array<Cell, kScreenRows * kScreenCols>;
-    // Draws the cells that differ from what is shown, as runs.
+    // Draws the cells that differ from what is shown, as runs, and places
+    // the cursor.
     void Draw(const Screen& screen);
+    // The cells of a frame: scrolled where `scroll` and that pays (`scrolled`
+    // says whether it did), erased, then drawn; true if anything was sent.
+    bool DrawCells(const Image& looks, const Surface::ByteCosts& costs, bool scroll, bool* scrolled = nullptr);
+    // DrawCells the shorter way, with the scroll or without it (a screen
+    // that is mostly blank now may cost less erased than scrolled); and a
+    // cursor a few cells on along the row goes there over the cells, where
+    // they cost less than a move (a typed blank is one byte, not three).
+    bool Tried(const Screen& screen, const Image& looks, const Surface::ByteCosts& costs);
+    bool (Presenter::*tried_)(const Screen&, const Image&, const Surface::ByteCosts&) = nullptr;
     // A frame's cells to draw: `dirty` cells of `looks`, up to each row's
     // erased tail; `passOf` says in which pass each is drawn.
     using Passes = std::array<int8_t, kScreenRows * kScreenCols>;
@@ -92,8 +103,8 @@ private:
     void Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails);
     // Where the surface scrolls regions: the longest band of rows that show
     // what a row up to eight below them showed is scrolled up that far, and
-    // shown_ with it.
-    void ScrollMoved(const Image& looks, const Surface::ByteCosts& costs);
+    // shown_ with it; true if it scrolled.
+    bool ScrollMoved(const Image& looks, const Surface::ByteCosts& costs);
 
     Surface& surface_;
     Clock& clock_;

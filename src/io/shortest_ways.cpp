@@ -81,7 +81,47 @@ void Presenter::Shortest(Frame& frame) {
         if (way == 0 || frames_->MarkedBytes() < bestBytes) best = way, bestBytes = frames_->MarkedBytes();
         frames_->Rewind();
     }
+    frames_->Unmark();
     frame.passOf = ways[best];
+}
+
+bool Presenter::Tried(const Screen& screen, const Image& looks, const Surface::ByteCosts& costs) {
+    const Image before = shown_;
+    frames_->Mark();
+    bool scrolled = false;
+    bool drew = DrawCells(looks, costs, true, &scrolled);
+    if (scrolled) {
+        size_t withScroll = frames_->MarkedBytes();
+        frames_->Rewind();
+        shown_ = before;
+        drew = DrawCells(looks, costs, false);
+        if (withScroll < frames_->MarkedBytes()) {
+            frames_->Rewind();
+            shown_ = before;
+            drew = DrawCells(looks, costs, true);
+        }
+    }
+    frames_->Unmark();
+
+    // The cursor a few cells on from where the terminal's stands: the cells
+    // between, as shown, may cost less than the move.
+    if (!screen.CursorShown() || (!drew && !CursorMoved(screen))) return drew;
+    constexpr int kMostCells = 4;
+    int row = screen.CursorRow() - 1, col = screen.CursorCol() - 1;
+    for (int cells = 1; cells <= kMostCells && cells <= col; ++cells) {
+        if (frames_->MoveBytes(originRow_ + row, originCol_ + col - cells) != 0) continue;
+        frames_->Mark();
+        surface_.PlaceCursor(originRow_ + row, originCol_ + col, true);
+        size_t moved = frames_->MarkedBytes();
+        frames_->Rewind();
+        DrawAt(row, col - cells, std::span<const Cell>(&shown_[static_cast<size_t>(row) * kScreenCols + col - cells],
+                                                      static_cast<size_t>(cells)));
+        surface_.PlaceCursor(originRow_ + row, originCol_ + col, true);
+        if (frames_->MarkedBytes() >= moved) frames_->Rewind();
+        frames_->Unmark();
+        break;
+    }
+    return drew;
 }
 
 // Greedy, from where the cursor stands: of the next runs in row order, the

@@ -71,11 +71,14 @@ public:
 // Mark() can be counted and taken back, so the presenter can try a few ways
 // to the same picture and keep the shortest; and what a move from where
 // its cursor is now to a cell would cost, so runs go in the cheaper order.
+// Marks nest (a frame tried with and without a scroll tries ways within
+// each): Rewind() goes back to the latest, Unmark() drops it.
 class FrameTrials {
 public:
     virtual void Mark() = 0;
     virtual size_t MarkedBytes() const = 0;
     virtual void Rewind() = 0;
+    virtual void Unmark() = 0;
     virtual size_t MoveBytes(int row, int col) const = 0;
 
 protected:

@@ -402,5 +402,55 @@ TEST(PresenterOnALine, ArtGoesAColourAtATimeAndARunOfOneGlyphAsRep) {
     EXPECT_LE(repeated + 140, best) << repeated << " against " << best;
 }
 
+// A screen that empties but for a line costs no more than erasing it and
+// drawing anew, though rows of it could scroll (blanks onto text); and a
+// typed blank is sent as a blank, not as a move over it.
+TEST(PresenterOnALine, AFrameCostsNoMoreThanTheScreenDrawnAnew) {
+    auto messages = [](Screen& screen) {
+        screen.SetColors(kRed, kBlack);
+        screen.Blank(1, 25);
+        for (int row = 3; row <= 12; ++row) testing::WriteText(screen, row, 2, "Message " + std::to_string(row), kYellow);
+        testing::WriteText(screen, 21, 2, "-) Click (-", kRed);
+        testing::WriteText(screen, 23, 34, "Press Any Key", kBlack, kCyan);
+    };
+    auto call = [](Screen& screen) {
+        screen.SetColors(kRed, kBlack);
+        screen.Blank(1, 25);
+        testing::WriteText(screen, 4, 1, "Call:", kRed);
+        screen.MoveCursor(4, 8);
+        screen.ShowCursor(true);
+    };
+    Headless clock;
+    BoardLine line(true);
+    Presenter presenter(line, clock);
+    presenter.DrawShortest(line);
+    Screen screen;
+    messages(screen);
+    presenter.Present(screen);
+    call(screen);
+    presenter.Present(screen);
+    EXPECT_TRUE(line.terminal.Shows(screen));
+    std::string changed = line.frame;
+
+    BoardLine fresh(true);
+    Presenter anew(fresh, clock);
+    anew.DrawShortest(fresh);
+    anew.Present(screen);
+    EXPECT_LE(changed.size(), fresh.frame.size()) << ::testing::PrintToString(changed) << " against "
+                                                  << ::testing::PrintToString(fresh.frame);
+
+    testing::WriteText(screen, 4, 8, "Opus", kRed);
+    screen.MoveCursor(4, 12);
+    presenter.Present(screen);
+    for (std::string_view typed : {" ", "i", "s", " "}) {
+        screen.MoveCursor(4, screen.CursorCol() + 1);
+        if (typed != " ") testing::WriteText(screen, 4, screen.CursorCol() - 1, typed, kRed);
+        presenter.Present(screen);
+        EXPECT_EQ(line.frame, typed);
+        ASSERT_TRUE(line.terminal.Shows(screen));
+        EXPECT_EQ(std::pair(line.terminal.row + 1, line.terminal.col + 1), std::pair(4, screen.CursorCol()));
+    }
+}
+
 }  // namespace
 }  // namespace zyran
