@@ -127,10 +127,10 @@ bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs)
 // Where the surface erases with the background: first the whole screen,
 // when more blanks of one background are to be drawn than erasing would
 // make to draw again; then each row's tail of blanks on one background.
-void Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails) {
+bool Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails) {
     tails.fill(kScreenCols);
     SurfaceSize size = surface_.Size();
-    if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return;
+    if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return false;
     // Erasing on `bg` spares drawing its blanks that are not shown yet, and
     // costs drawing again what is shown and is no blank on `bg`.
     int spared[256] = {};
@@ -149,7 +149,8 @@ void Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::
     auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
     for (int bg = 1; bg < 256; ++bg)
         if (net(bg) > net(best)) best = bg;
-    if (net(best) >= costs.eraseAll) {
+    bool erased = net(best) >= costs.eraseAll;
+    if (erased) {
         surface_.EraseAll(blanks[best]);
         shown_.fill(blanks[best]);
     }
@@ -169,6 +170,7 @@ void Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::
         std::copy(cells + from, cells + kScreenCols, shown_.begin() + row * kScreenCols + from);
         tails[row] = from;
     }
+    return erased;
 }
 
 void Presenter::Draw(const Screen& screen) {
@@ -194,7 +196,7 @@ bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, b
     std::array<int, kScreenRows> tails{};
     bool moved = scroll && ScrollMoved(looks, costs);
     if (scrolled) *scrolled = moved;
-    Erase(looks, costs, tails);
+    bool erased = Erase(looks, costs, tails);
     Frame frame{looks, {}, tails, costs, {}};
     for (int row = 0; row < kScreenRows; ++row)
         for (int col = 0; col < tails[row]; ++col) {
@@ -206,7 +208,8 @@ bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, b
     bool drew = DrawPasses(frame);
     for (size_t at = 0; at < looks.size(); ++at)
         if (frame.dirty[at]) shown_[at] = looks[at];
-    return drew;
+    // A scroll or an erase with nothing drawn after it is sent all the same.
+    return drew || moved || erased;
 }
 
 // The passes in order, each row by row as runs in their own colours. A run

@@ -100,7 +100,8 @@ private:
     // Erases the whole surface where that is worth it, and finds the rows
     // whose tails are: `tails` gets, for each row, the 0-based column its
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
-    void Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails);
+    // True if it erased the whole surface.
+    bool Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails);
     // Where the surface scrolls regions: the longest band of rows that show
     // what a row up to eight below them showed is scrolled up that far, and
     // shown_ with it; true if it scrolled.

@@ -402,6 +402,40 @@ TEST(PresenterOnALine, ArtGoesAColourAtATimeAndARunOfOneGlyphAsRep) {
     EXPECT_LE(repeated + 140, best) << repeated << " against " << best;
 }
 
+// What a frame erases or scrolls and draws nothing after reaches the
+// caller with that frame, not with the next one.
+TEST(PresenterOnALine, AFrameThatOnlyErasesOrScrollsIsSentAtOnce) {
+    Headless clock;
+    BoardLine line(true);
+    Presenter presenter(line, clock);
+    presenter.DrawShortest(line);
+    Screen screen;
+    screen.SetColors(kWhite, kBlue);
+    screen.Blank(1, 25);
+    auto text = [](int row) { return "Row " + std::to_string(row) + std::string(60, static_cast<char>('A' + row)); };
+    for (int row = 1; row <= 25; ++row) testing::WriteText(screen, row, 1, text(row), kYellow, kBlue);
+    screen.ShowCursor(false);
+    presenter.Present(screen);
+    ASSERT_TRUE(line.terminal.Shows(screen));
+    // Every row up six, the six at the bottom left blank on black.
+    for (int row = 1; row <= 25; ++row) {
+        screen.SetColors(kWhite, kBlack);
+        screen.BlankSpan(row, 1, 80);
+        if (row <= 19) {
+            screen.SetColors(kWhite, kBlue);
+            screen.BlankSpan(row, 1, 80);
+            testing::WriteText(screen, row, 1, text(row + 6), kYellow, kBlue);
+        }
+    }
+    presenter.Present(screen);
+    EXPECT_TRUE(line.terminal.Shows(screen));
+    EXPECT_NE(line.frame.find("r\x1b["), std::string::npos) << "scrolled";
+    screen.SetColors(kWhite, kBlack);
+    screen.Blank(1, 25);
+    presenter.Present(screen);
+    EXPECT_TRUE(line.terminal.Shows(screen));
+}
+
 // A screen that empties but for a line costs no more than erasing it and
 // drawing anew, though rows of it could scroll (blanks onto text); and a
 // typed blank is sent as a blank, not as a move over it.
