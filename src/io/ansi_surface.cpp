@@ -133,9 +133,15 @@ void AnsiSurface::EraseAll(const Cell& blank) {
 
 void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {
     MoveTo(row, col);
-    // A blank shows no foreground: the one set (if not blinking) will do.
+    // A blank shows no foreground: the one set (if not blinking) will do,
+    // unless the background changes anyway and the text after is likely
+    // to want another; then that goes with it.
     Cell look = blank;
-    if (fg_ >= 0 && fg_ < 16) look.fg = static_cast<uint8_t>(fg_);
+    if (fg_ >= 0 && fg_ < 16 && (bg_ == blank.bg || blank.fg >= 16)) {
+        look.fg = static_cast<uint8_t>(fg_);
+    } else if (look.fg == kAnyForeground) {
+        look.fg = 7;
+    }
     SetLook(look);
     frame_ += "\x1b[K";
 }

@@ -73,6 +73,8 @@ bool Presenter::Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0
 
 // Blinking text shown or hidden, unless the surface blinks it itself.
 void Presenter::Look(const Screen& screen, Image& looks) {
+    // Typing goes on at a shown cursor in the game's colours.
+    typing_ = surface_.SavesBytes() && screen.CursorShown() && screen.Foreground() < 16;
     for (int row = 1; row <= kScreenRows; ++row)
         for (int col = 1; col <= kScreenCols; ++col) {
             Cell look = screen.At(row, col);
@@ -83,6 +85,10 @@ void Presenter::Look(const Screen& screen, Image& looks) {
                     if (!blinkShown_) look.ch = ' ';
                 }
             }
+            // A blank shows no foreground: where the typing's colours are
+            // on its background, it takes theirs, so an erase sets them
+            // and a typed key is one byte, not a colour code and the key.
+            if (typing_ && Blank(look) && look.bg == screen.Background()) look.fg = static_cast<uint8_t>(screen.Foreground());
             looks[(row - 1) * kScreenCols + (col - 1)] = look;
         }
 }
@@ -304,7 +310,9 @@ void Presenter::DrawAt(int row, int col, std::span<const Cell> cells) {
 // After the row's text, where the cursor is likely to stand.
 bool Presenter::EraseTail(int row, const std::array<int, kScreenRows>& tails) {
     if (tails[row] >= kScreenCols) return false;
-    surface_.EraseToEnd(originRow_ + row, originCol_ + tails[row], shown_[static_cast<size_t>(row) * kScreenCols + kScreenCols - 1]);
+    Cell blank = shown_[static_cast<size_t>(row) * kScreenCols + kScreenCols - 1];
+    if (!typing_) blank.fg = kAnyForeground;
+    surface_.EraseToEnd(originRow_ + row, originCol_ + tails[row], blank);
     return true;
 }
 

@@ -117,6 +117,8 @@ private:
     bool hasBlink_ = false;
     bool blinkShown_ = true;
     bool cursorVisible_ = false;
+    // This frame waits for typing at its cursor (see Look).
+    bool typing_ = false;
     int cursorRow_ = -1;
     int cursorCol_ = -1;
     int originRow_ = 0;

@@ -16,6 +16,8 @@ struct SurfaceSize {
     int cols = kScreenCols;
 };
 
+inline constexpr uint8_t kAnyForeground = 0xFF;
+
 class Surface {
 public:
     virtual ~Surface() = default;
@@ -55,7 +57,8 @@ public:
     // rather than written, the whole surface at once or a row from `col`
     // to its end. Used only where the surface is the screen's own size.
     // `blank` is one of the blanks erased: its background, and the
-    // foreground the text after it is likely to have.
+    // foreground the text after it is likely to have (kAnyForeground: none
+    // in particular).
     virtual bool ErasesWithBackground() const { return false; }
     virtual void EraseAll(const Cell& /*blank*/) {}
     virtual void EraseToEnd(int /*row*/, int /*col*/, const Cell& /*blank*/) {}

@@ -486,5 +486,33 @@ TEST(PresenterOnALine, AFrameCostsNoMoreThanTheScreenDrawnAnew) {
     }
 }
 
+// The game erases a message in another colour and waits at Call: in red:
+// the erase sets red, so the first key typed is the key alone.
+TEST(PresenterOnALine, TheFirstKeyAfterAnErasedMessageIsOneByte) {
+    Headless clock;
+    BoardLine line(true);
+    Presenter presenter(line, clock);
+    presenter.DrawShortest(line);
+    Screen screen;
+    screen.SetColors(kRed, kBlack);
+    screen.Blank(1, 25);
+    testing::WriteText(screen, 4, 1, "Call: 446-4001", kRed);
+    testing::WriteText(screen, 6, 1, "duh.. its busy.", kWhite);
+    testing::WriteText(screen, 23, 34, "Press Any Key", kBlack, kCyan);
+    screen.ShowCursor(false);
+    presenter.Present(screen);
+    screen.SetColors(kRed, kBlack);
+    screen.Blank(3, 24);
+    testing::WriteText(screen, 4, 1, "Call: ", kRed);
+    screen.MoveCursor(4, 8);
+    screen.ShowCursor(true);
+    presenter.Present(screen);
+    ASSERT_TRUE(line.terminal.Shows(screen));
+    testing::WriteText(screen, 4, 8, "6", kRed);
+    presenter.Present(screen);
+    EXPECT_EQ(line.frame, "6");
+    EXPECT_TRUE(line.terminal.Shows(screen));
+}
+
 }  // namespace
 }  // namespace zyran
