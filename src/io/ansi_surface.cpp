@@ -42,9 +42,17 @@ void AnsiSurface::Clear() {
         }
         frame_ += "\x07";
     }
-    frame_ += kAnsiClearScreen;
+    // Sent with what comes next, unless that is an erase of the whole
+    // screen on a background of its own, which makes it needless.
+    clearPending_ = true;
     fg_ = bg_ = -1;
     row_ = col_ = -1;
+}
+
+void AnsiSurface::SendClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    frame_ += kAnsiClearScreen;
 }
 
 namespace {
@@ -125,6 +133,8 @@ void AnsiSurface::SetLook(const Cell& cell) {
 }
 
 void AnsiSurface::EraseAll(const Cell& blank) {
+    // After a clear the colours are unknown: SetLook resets them first.
+    clearPending_ = false;
     SetLook(blank);
     frame_ += "\x1b[2J";
     // ANSI.SYS homes the cursor, a VT terminal leaves it: either way.
@@ -132,6 +142,7 @@ void AnsiSurface::EraseAll(const Cell& blank) {
 }
 
 void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {
+    SendClear();
     MoveTo(row, col);
     // A blank shows no foreground: the one set (if not blinking) will do,
     // unless the background changes anyway and the text after is likely
@@ -147,6 +158,7 @@ void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {
 }
 
 void AnsiSurface::ScrollUp(int top, int bottom, int lines) {
+    SendClear();
     // The freed rows take the background in force: black. Their
     // foreground shows nothing, so the one in force stays.
     if (bg_ != 0) SetLook(Cell{' ', static_cast<uint8_t>(fg_ >= 0 && fg_ < 16 ? fg_ : 7), 0});
@@ -159,7 +171,7 @@ void AnsiSurface::ScrollUp(int top, int bottom, int lines) {
 
 void AnsiSurface::MarkFrame() {
     if (marked_ == kMarks) std::abort();  // a mark never dropped: the presenter's fault
-    marks_[marked_++] = {frame_.size(), row_, col_, fg_, bg_, cursorShown_};
+    marks_[marked_++] = {frame_.size(), row_, col_, fg_, bg_, cursorShown_, clearPending_};
 }
 
 void AnsiSurface::RewindFrame() {
@@ -170,9 +182,11 @@ void AnsiSurface::RewindFrame() {
     fg_ = mark.fg;
     bg_ = mark.bg;
     cursorShown_ = mark.cursorShown;
+    clearPending_ = mark.clearPending;
 }
 
 void AnsiSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
+    SendClear();
     MoveTo(row, col);
     for (size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
@@ -203,6 +217,7 @@ void AnsiSurface::DrawRun(int row, int col, std::span<const Cell> cells) {
 }
 
 void AnsiSurface::PlaceCursor(int row, int col, bool visible) {
+    SendClear();
     if (visible) {
         MoveTo(row, col);
         if (cursorShown_ != 1) frame_ += "\x1b[?25h";
@@ -214,6 +229,7 @@ void AnsiSurface::PlaceCursor(int row, int col, bool visible) {
 }
 
 void AnsiSurface::Flush() {
+    SendClear();
     if (frame_.empty()) return;
     Send(frame_);
     frame_.clear();

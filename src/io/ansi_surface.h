@@ -71,6 +71,8 @@ public:
         form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = form_.bareMoves = on;
     }
     void SetRepeats(bool on) { form_.repeats = on; }
+    // Other bytes on the line hid the cursor (a door's modes).
+    void SetCursorHidden() { cursorShown_ = 0; }
     void ScrollUp(int top, int bottom, int lines) override;
 
 protected:
@@ -89,6 +91,8 @@ protected:
 
 private:
     void MoveTo(int row, int col);
+    // The clear Clear() asked for, before anything else is sent.
+    void SendClear();
     void SetLook(const Cell& cell);
 
     AnsiForm form_;
@@ -100,10 +104,12 @@ private:
     int fg_ = -1;
     int bg_ = -1;
     int cursorShown_ = -1;
+    bool clearPending_ = false;
     // What Rewind() goes back to: the presenter nests two deep.
     struct State {
         size_t bytes = 0;
         int row = -1, col = -1, fg = -1, bg = -1, cursorShown = -1;
+        bool clearPending = false;
     };
     static constexpr int kMarks = 4;
     State marks_[kMarks];

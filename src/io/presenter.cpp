@@ -73,8 +73,6 @@ bool Presenter::Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0
 
 // Blinking text shown or hidden, unless the surface blinks it itself.
 void Presenter::Look(const Screen& screen, Image& looks) {
-    // Typing goes on at a shown cursor in the game's colours.
-    typing_ = surface_.SavesBytes() && screen.CursorShown() && screen.Foreground() < 16;
     for (int row = 1; row <= kScreenRows; ++row)
         for (int col = 1; col <= kScreenCols; ++col) {
             Cell look = screen.At(row, col);
@@ -85,10 +83,6 @@ void Presenter::Look(const Screen& screen, Image& looks) {
                     if (!blinkShown_) look.ch = ' ';
                 }
             }
-            // A blank shows no foreground: where the typing's colours are
-            // on its background, it takes theirs, so an erase sets them
-            // and a typed key is one byte, not a colour code and the key.
-            if (typing_ && Blank(look) && look.bg == screen.Background()) look.fg = static_cast<uint8_t>(screen.Foreground());
             looks[(row - 1) * kScreenCols + (col - 1)] = look;
         }
 }
@@ -130,55 +124,6 @@ bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs)
     return true;
 }
 
-// Where the surface erases with the background: first the whole screen,
-// when more blanks of one background are to be drawn than erasing would
-// make to draw again; then each row's tail of blanks on one background.
-bool Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails) {
-    tails.fill(kScreenCols);
-    SurfaceSize size = surface_.Size();
-    if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return false;
-    // Erasing on `bg` spares drawing its blanks that are not shown yet, and
-    // costs drawing again what is shown and is no blank on `bg`.
-    int spared[256] = {};
-    int shownBlank[256] = {};
-    Cell blanks[256];
-    int shown = 0;
-    for (size_t i = 0; i < looks.size(); ++i) {
-        const Cell& look = looks[i];
-        bool right = Shown(look, shown_[i]);
-        shown += right;
-        if (!Blank(look)) continue;
-        if (!right && spared[look.bg] == 0) blanks[look.bg] = look;
-        ++(right ? shownBlank : spared)[look.bg];
-    }
-    int best = 0;
-    auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
-    for (int bg = 1; bg < 256; ++bg)
-        if (net(bg) > net(best)) best = bg;
-    bool erased = net(best) >= costs.eraseAll;
-    if (erased) {
-        surface_.EraseAll(blanks[best]);
-        shown_.fill(blanks[best]);
-    }
-    for (int row = 0; row < kScreenRows; ++row) {
-        const Cell* cells = &looks[static_cast<size_t>(row) * kScreenCols];
-        const Cell& last = cells[kScreenCols - 1];
-        if (!Blank(last)) continue;
-        int from = kScreenCols, toDraw = 0;
-        for (int col = kScreenCols - 1; col >= 0; --col) {
-            if (!Blank(cells[col]) || cells[col].bg != last.bg) break;
-            if (!Shown(cells[col], shown_[row * kScreenCols + col])) {
-                from = col;
-                ++toDraw;
-            }
-        }
-        if (toDraw < costs.eraseRow) continue;
-        std::copy(cells + from, cells + kScreenCols, shown_.begin() + row * kScreenCols + from);
-        tails[row] = from;
-    }
-    return erased;
-}
-
 void Presenter::Draw(const Screen& screen) {
     hasBlink_ = false;
     // Read once a frame: the surface's figures do not change within one.
@@ -202,7 +147,8 @@ bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, b
     std::array<int, kScreenRows> tails{};
     bool moved = scroll && ScrollMoved(looks, costs);
     if (scrolled) *scrolled = moved;
-    bool erased = Erase(looks, costs, tails);
+    tails.fill(kScreenCols);
+    bool erased = erase_ && (this->*erase_)(looks, costs, tails);
     Frame frame{looks, {}, tails, costs, {}};
     for (int row = 0; row < kScreenRows; ++row)
         for (int col = 0; col < tails[row]; ++col) {
@@ -310,8 +256,10 @@ void Presenter::DrawAt(int row, int col, std::span<const Cell> cells) {
 // After the row's text, where the cursor is likely to stand.
 bool Presenter::EraseTail(int row, const std::array<int, kScreenRows>& tails) {
     if (tails[row] >= kScreenCols) return false;
+    // A blank shows no foreground: on the typing's background it takes
+    // theirs, so the erase sets them and a typed key is the key alone.
     Cell blank = shown_[static_cast<size_t>(row) * kScreenCols + kScreenCols - 1];
-    if (!typing_) blank.fg = kAnyForeground;
+    blank.fg = blank.bg == typing_.bg ? typing_.fg : kAnyForeground;
     surface_.EraseToEnd(originRow_ + row, originCol_ + tails[row], blank);
     return true;
 }

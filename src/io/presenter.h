@@ -32,11 +32,13 @@ public:
     // The surface is smaller than 80x25: a notice stands instead of the game.
     bool TooSmall() const { return tooSmall_; }
     // For a surface that pays for every byte and can take a frame back (a
-    // caller's line): each frame is drawn the shortest of a few ways, tried
+    // caller's line): blanks are erased where the surface erases with the
+    // background, and each frame is drawn the shortest of a few ways, tried
     // on the surface. Its own file, so a front end without it carries none.
     void DrawShortest(FrameTrials& frames) {
         frames_ = &frames;
         tried_ = &Presenter::Tried;
+        erase_ = &Presenter::Erase;
         shortest_ = &Presenter::Shortest;
         order_ = &Presenter::DrawNearestFirst;
     }
@@ -102,6 +104,8 @@ private:
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
     // True if it erased the whole surface.
     bool Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails);
+    // Erase, where the presenter draws for a line.
+    bool (Presenter::*erase_)(const Image&, const Surface::ByteCosts&, std::array<int, kScreenRows>&) = nullptr;
     // Where the surface scrolls regions: the longest band of rows that show
     // what a row up to eight below them showed is scrolled up that far, and
     // shown_ with it; true if it scrolled.
@@ -117,8 +121,9 @@ private:
     bool hasBlink_ = false;
     bool blinkShown_ = true;
     bool cursorVisible_ = false;
-    // This frame waits for typing at its cursor (see Look).
-    bool typing_ = false;
+    // The colours this frame's typing goes on in, where frames are tried;
+    // kAnyForeground when it waits for none.
+    Cell typing_{' ', kAnyForeground, 0};
     int cursorRow_ = -1;
     int cursorCol_ = -1;
     int originRow_ = 0;

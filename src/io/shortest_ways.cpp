@@ -1,5 +1,6 @@
-// The ways to draw a frame on a line that pays for every byte, and the
-// choice among them by what the surface would send for each.
+// The ways to draw a frame on a line that pays for every byte (erasing
+// blanks rather than sending them, a colour at a time, nearest first), and
+// the choice among them by what the surface would send for each.
 #include <algorithm>
 #include <cstdint>
 
@@ -85,7 +86,59 @@ void Presenter::Shortest(Frame& frame) {
     frame.passOf = ways[best];
 }
 
+// Where the surface erases with the background: first the whole screen,
+// when more blanks of one background are to be drawn than erasing would
+// make to draw again; then each row's tail of blanks on one background.
+bool Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::array<int, kScreenRows>& tails) {
+    SurfaceSize size = surface_.Size();
+    if (!surface_.ErasesWithBackground() || size.rows != kScreenRows || size.cols != kScreenCols) return false;
+    // Erasing on `bg` spares drawing its blanks that are not shown yet, and
+    // costs drawing again what is shown and is no blank on `bg`.
+    int spared[256] = {};
+    int shownBlank[256] = {};
+    Cell blanks[256];
+    int shown = 0;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const Cell& look = looks[i];
+        bool right = Shown(look, shown_[i]);
+        shown += right;
+        if (!Blank(look)) continue;
+        if (!right && spared[look.bg] == 0) blanks[look.bg] = look;
+        ++(right ? shownBlank : spared)[look.bg];
+    }
+    int best = 0;
+    auto net = [&](int bg) { return spared[bg] - (shown - shownBlank[bg]); };
+    for (int bg = 1; bg < 256; ++bg)
+        if (net(bg) > net(best)) best = bg;
+    bool erased = net(best) >= costs.eraseAll;
+    if (erased) {
+        surface_.EraseAll(blanks[best]);
+        shown_.fill(blanks[best]);
+    }
+    for (int row = 0; row < kScreenRows; ++row) {
+        const Cell* cells = &looks[static_cast<size_t>(row) * kScreenCols];
+        const Cell& last = cells[kScreenCols - 1];
+        if (!Blank(last)) continue;
+        int from = kScreenCols, toDraw = 0;
+        for (int col = kScreenCols - 1; col >= 0; --col) {
+            if (!Blank(cells[col]) || cells[col].bg != last.bg) break;
+            if (!Shown(cells[col], shown_[row * kScreenCols + col])) {
+                from = col;
+                ++toDraw;
+            }
+        }
+        if (toDraw < costs.eraseRow) continue;
+        std::copy(cells + from, cells + kScreenCols, shown_.begin() + row * kScreenCols + from);
+        tails[row] = from;
+    }
+    return erased;
+}
+
 bool Presenter::Tried(const Screen& screen, const Image& looks, const Surface::ByteCosts& costs) {
+    // Typing goes on at a shown cursor in the game's colours.
+    bool typing = screen.CursorShown() && screen.Foreground() < 16;
+    typing_ = Cell{' ', static_cast<uint8_t>(typing ? screen.Foreground() : kAnyForeground),
+                   static_cast<uint8_t>(screen.Background())};
     const Image before = shown_;
     frames_->Mark();
     bool scrolled = false;

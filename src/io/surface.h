@@ -55,7 +55,9 @@ public:
     // Optional, for a terminal that erases with the current background
     // (ANSI.SYS, CTerm, qodem): many blanks on one background are erased
     // rather than written, the whole surface at once or a row from `col`
-    // to its end. Used only where the surface is the screen's own size.
+    // to its end. Used only where the surface is the screen's own size and
+    // the presenter draws for a line (Presenter::DrawShortest), since only
+    // a line pays for the blanks.
     // `blank` is one of the blanks erased: its background, and the
     // foreground the text after it is likely to have (kAnyForeground: none
     // in particular).

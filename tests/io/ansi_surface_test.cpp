@@ -12,8 +12,8 @@
 namespace zyran {
 namespace {
 
-struct Captured : AnsiSurface {
-    using AnsiSurface::AnsiSurface;
+struct Captured : TrialAnsiSurface {
+    using TrialAnsiSurface::TrialAnsiSurface;
     void Send(std::string_view bytes) override {
         sent += bytes;
         ++frames;
@@ -197,11 +197,13 @@ TEST_F(AnsiSurfaceTest, ALineThatErasesWithTheBackgroundErasesRatherThanWritesBl
     Captured line{AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false,
                            .erasesWithBackground = true}};
     Presenter shown(line, clock);
+    shown.DrawShortest(line);
     screen.SetColors(kRed, kBrightWhite);
     screen.Blank(1, 25);
     Write(10, 10, "Ask", kRed, kBrightWhite);
     shown.Present(screen);
-    EXPECT_EQ(line.sent, "\x1b[0m\x1b[2J\x1b[0;31;47m\x1b[2J\x1b[10;10HAsk\x1b[?25l");
+    // The first frame's erase on its own background stands for the clear.
+    EXPECT_EQ(line.sent, "\x1b[0;31;47m\x1b[2J\x1b[10;10HAsk\x1b[?25l");
     // A row's tail on another background.
     line.sent.clear();
     screen.SetColors(kWhite, kBlue);

@@ -51,7 +51,10 @@ public:
     // The game's modes on the caller's terminal; false when the line is gone.
     bool Begin() {
         terminal_->HoldLimits(true);
-        return options_.plain || session_->BeginGame(doorway());
+        if (options_.plain) return true;
+        if (!session_->BeginGame(doorway())) return false;
+        terminal_->CursorHidden();
+        return true;
     }
     // One line of the door's own, held until a key, five seconds or a
     // hang-up, before the board draws its menu.

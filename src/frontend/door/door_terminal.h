@@ -63,6 +63,8 @@ public:
     void SetKnowsCTermCodes(bool on) { surface_.SetKnowsCTermCodes(on); }
     // A run of one glyph as the glyph and REP, for a terminal that repeats.
     void SetRepeats(bool on) { surface_.SetRepeats(on); }
+    // The door's modes hid the cursor: the first frame need not.
+    void CursorHidden() { surface_.SetCursorHidden(); }
     // The caller's time and idle limits hold (the game) or not (the door's
     // own probe and notices).
     void HoldLimits(bool on) { limits_.Hold(on); }
