@@ -402,13 +402,20 @@ TEST(PresenterOnALine, ArtGoesAColourAtATimeAndARunOfOneGlyphAsRep) {
     EXPECT_LE(repeated + 140, best) << repeated << " against " << best;
 }
 
+// A presenter drawing for a CTerm caller's line.
+struct CallerLine {
+    CallerLine() { presenter.DrawShortest(line); }
+    Headless clock;
+    BoardLine line{true};
+    Presenter presenter{line, clock};
+};
+
 // What a frame erases or scrolls and draws nothing after reaches the
 // caller with that frame, not with the next one.
 TEST(PresenterOnALine, AFrameThatOnlyErasesOrScrollsIsSentAtOnce) {
-    Headless clock;
-    BoardLine line(true);
-    Presenter presenter(line, clock);
-    presenter.DrawShortest(line);
+    CallerLine caller;
+    BoardLine& line = caller.line;
+    Presenter& presenter = caller.presenter;
     Screen screen;
     screen.SetColors(kWhite, kBlue);
     screen.Blank(1, 25);
@@ -454,10 +461,9 @@ TEST(PresenterOnALine, AFrameCostsNoMoreThanTheScreenDrawnAnew) {
         screen.MoveCursor(4, 8);
         screen.ShowCursor(true);
     };
-    Headless clock;
-    BoardLine line(true);
-    Presenter presenter(line, clock);
-    presenter.DrawShortest(line);
+    CallerLine caller;
+    BoardLine& line = caller.line;
+    Presenter& presenter = caller.presenter;
     Screen screen;
     messages(screen);
     presenter.Present(screen);
@@ -466,12 +472,10 @@ TEST(PresenterOnALine, AFrameCostsNoMoreThanTheScreenDrawnAnew) {
     EXPECT_TRUE(line.terminal.Shows(screen));
     std::string changed = line.frame;
 
-    BoardLine fresh(true);
-    Presenter anew(fresh, clock);
-    anew.DrawShortest(fresh);
-    anew.Present(screen);
-    EXPECT_LE(changed.size(), fresh.frame.size()) << ::testing::PrintToString(changed) << " against "
-                                                  << ::testing::PrintToString(fresh.frame);
+    CallerLine fresh;
+    fresh.presenter.Present(screen);
+    EXPECT_LE(changed.size(), fresh.line.frame.size()) << ::testing::PrintToString(changed) << " against "
+                                                       << ::testing::PrintToString(fresh.line.frame);
 
     testing::WriteText(screen, 4, 8, "Opus", kRed);
     screen.MoveCursor(4, 12);
@@ -489,10 +493,9 @@ TEST(PresenterOnALine, AFrameCostsNoMoreThanTheScreenDrawnAnew) {
 // The game erases a message in another colour and waits at Call: in red:
 // the erase sets red, so the first key typed is the key alone.
 TEST(PresenterOnALine, TheFirstKeyAfterAnErasedMessageIsOneByte) {
-    Headless clock;
-    BoardLine line(true);
-    Presenter presenter(line, clock);
-    presenter.DrawShortest(line);
+    CallerLine caller;
+    BoardLine& line = caller.line;
+    Presenter& presenter = caller.presenter;
     Screen screen;
     screen.SetColors(kRed, kBlack);
     screen.Blank(1, 25);
