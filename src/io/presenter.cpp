@@ -16,6 +16,7 @@ void Presenter::Place() {
     originRow_ = (size.rows - kScreenRows) / 2;
     originCol_ = (size.cols - kScreenCols) / 2;
     surface_.Clear();
+    cleared_ = true;
     // What a cleared surface shows: every cell differing from it is drawn.
     shown_.fill(Cell{});
     cursorRow_ = cursorCol_ = -1;
@@ -132,6 +133,9 @@ void Presenter::Draw(const Screen& screen) {
     Look(screen, looks);
     bool drew = tried_ && surface_.SavesBytes() ? (this->*tried_)(screen, looks, costs) : DrawCells(looks, costs, true);
     if (surface_.BlinksItself()) hasBlink_ = false;
+    // A clear is sent with the frame after it, though nothing else be.
+    drew = drew || cleared_;
+    cleared_ = false;
     bool visible = screen.CursorShown();
     if (drew || CursorMoved(screen)) {
         surface_.PlaceCursor(originRow_ + screen.CursorRow() - 1, originCol_ + screen.CursorCol() - 1, visible);

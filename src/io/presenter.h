@@ -117,6 +117,8 @@ private:
     const Screen* last_ = nullptr;
     uint64_t shownVersion_ = 0;
     bool invalid_ = true;
+    // The surface was cleared since the last frame was sent.
+    bool cleared_ = false;
     bool tooSmall_ = false;
     bool hasBlink_ = false;
     bool blinkShown_ = true;

@@ -39,6 +39,14 @@ protected:
     Screen screen;
 };
 
+// A first frame of nothing but blanks still clears what the terminal
+// showed before, at once.
+TEST_F(AnsiSurfaceTest, TheFirstFrameClearsTheTerminalEvenWithNothingToDraw) {
+    EXPECT_EQ(Frame(), "\x1b[0m\x1b[2J\x1b[?25l");
+    presenter.Invalidate();
+    EXPECT_EQ(Frame(), "\x1b[0m\x1b[2J");
+}
+
 TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItChanges) {
     Write(1, 1, "Hi", kRed);
     Write(1, 5, "yo", kRed);
