@@ -393,7 +393,9 @@ class DoorTest(unittest.TestCase):
                 caller, mismatches = self.show_title(art=art, cterm=revision)
                 self.assertEqual(mismatches[:5], [], (revision, art))
                 self.assertEqual(bool(re.search(rb"\x1b\[\d*b", caller.raw)), repeats, (revision, art))
+                # The next call finds the folder free only once this door has ended.
                 caller.hang_up()
+                self.assertEqual(caller.exit_status(), 0, (revision, art))
 
     def test_without_art_of_the_callers_board_the_games_own_title_art_stands(self):
         caller = self.call()
