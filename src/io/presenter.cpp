@@ -148,9 +148,10 @@ void Presenter::Draw(const Screen& screen) {
 }
 
 bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, bool scroll, bool* scrolled) {
-    std::array<int, kScreenRows> tails{};
     bool moved = scroll && ScrollMoved(looks, costs);
     if (scrolled) *scrolled = moved;
+    // Each row's erased tail (kScreenCols: none), where the surface erases.
+    std::array<int, kScreenRows> tails;
     tails.fill(kScreenCols);
     bool erased = erase_ && (this->*erase_)(looks, costs, tails);
     Frame frame{looks, {}, tails, costs, {}};
@@ -237,19 +238,19 @@ bool Presenter::DrawPasses(const Frame& frame) {
         }
         if (runs_ > 0) drew = true;
         if (order_) {
-            (this->*order_)(frame);
+            (this->*order_)();
         } else {
-            for (size_t i = 0; i < runs_; ++i) DrawListed(runList_[i], frame);
+            for (size_t i = 0; i < runs_; ++i) DrawListed(runList_[i]);
         }
     }
     return drew;
 }
 
-void Presenter::DrawListed(const Run& run, const Frame& frame) {
+void Presenter::DrawListed(const Run& run) {
     if (run.length > 0) {
         DrawAt(run.row, run.col, std::span<const Cell>(&runCells_[run.cells], static_cast<size_t>(run.length)));
     } else {
-        EraseTail(run.row, frame.tails);
+        EraseTail(run.row, run.col);
     }
 }
 
@@ -258,14 +259,12 @@ void Presenter::DrawAt(int row, int col, std::span<const Cell> cells) {
 }
 
 // After the row's text, where the cursor is likely to stand.
-bool Presenter::EraseTail(int row, const std::array<int, kScreenRows>& tails) {
-    if (tails[row] >= kScreenCols) return false;
+void Presenter::EraseTail(int row, int col) {
     // A blank shows no foreground: on the typing's background it takes
     // theirs, so the erase sets them and a typed key is the key alone.
     Cell blank = shown_[static_cast<size_t>(row) * kScreenCols + kScreenCols - 1];
     blank.fg = blank.bg == typing_.bg ? typing_.fg : kAnyForeground;
-    surface_.EraseToEnd(originRow_ + row, originCol_ + tails[row], blank);
-    return true;
+    surface_.EraseToEnd(originRow_ + row, originCol_ + col, blank);
 }
 
 double Presenter::NextRedraw() {

@@ -77,11 +77,11 @@ private:
         int row, col, length;
         size_t cells;
     };
-    void DrawListed(const Run& run, const Frame& frame);
+    void DrawListed(const Run& run);
     // Draws the pass's runs, each next the one the surface's cursor reaches
     // in fewest bytes (a border's column goes down a line feed a cell).
-    void DrawNearestFirst(const Frame& frame);
-    void (Presenter::*order_)(const Frame&) = nullptr;
+    void DrawNearestFirst();
+    void (Presenter::*order_)() = nullptr;
     std::array<Cell, kScreenRows * kScreenCols> runCells_;
     std::array<Run, kScreenRows * kScreenCols + kScreenRows> runList_;
     size_t runs_ = 0;
@@ -94,7 +94,8 @@ private:
     static bool Blank(const Cell& cell);
     // A run at a 0-based cell of the screen.
     void DrawAt(int row, int col, std::span<const Cell> cells);
-    bool EraseTail(int row, const std::array<int, kScreenRows>& tails);
+    // The row's tail of blanks erased from `col`.
+    void EraseTail(int row, int col);
     // The screen as it is to be shown now.
     void Look(const Screen& screen, Image& looks);
     // `look` needs no drawing where `was` is shown.

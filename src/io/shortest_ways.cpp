@@ -180,7 +180,7 @@ bool Presenter::Tried(const Screen& screen, const Image& looks, const Surface::B
 // Greedy, from where the cursor stands: of the next runs in row order, the
 // one the shortest move reaches; near enough for art, and no frame waits
 // on a search.
-void Presenter::DrawNearestFirst(const Frame& frame) {
+void Presenter::DrawNearestFirst() {
     constexpr size_t kLookAhead = 24;
     bool done[kScreenRows * kScreenCols + kScreenRows] = {};
     size_t first = 0;  // the first run not drawn
@@ -194,7 +194,7 @@ void Presenter::DrawNearestFirst(const Frame& frame) {
             if (bytes < cost) pick = i, cost = bytes;
         }
         done[pick] = true;
-        DrawListed(runList_[pick], frame);
+        DrawListed(runList_[pick]);
     }
 }
 
