@@ -53,6 +53,8 @@ class Caller:
         self.start = time.time()
         self.chunks = []  # (seconds since start, bytes)
         self.sends = []  # seconds since start at which each typed stretch began
+        # The screen as it stood when each typed stretch began.
+        self.screens_at_sends = []
         self.attributes = attributes
         self.screen = BbsScreen(80, 25)
         self.stream = BbsStream(self.screen)
@@ -100,6 +102,7 @@ class Caller:
     def send(self, keys):
         """Types `keys` at a typist's pace, without waiting for the echoes."""
         self.sends.append(self.now())
+        self.screens_at_sends.append(cells_of(self.screen))
         for key in keys:
             os.write(self.fd, bytes([key]))
             time.sleep(0.02)
@@ -137,31 +140,45 @@ def line_waits(chunks, sends):
     return waits, late
 
 
+def cells_of(screen):
+    """Each cell's glyph and colours, row by row."""
+    # pyte's Char has no blink before 0.8.1.
+    return [[(c.data, c.fg, c.bg, c.bold, getattr(c, "blink", False))
+             for c in (screen.buffer[y][x] for x in range(screen.columns))] for y in range(screen.lines)]
+
+
 def visible_cells(screen):
     """The cells that show a glyph: a blank shows only its background."""
     return sum(1 for row in screen.display for ch in row if ch not in " \x00")
 
 
-def fewest_bytes(screen, repeats):
-    """A floor under any drawing of `screen` on a cleared screen of its
-    commonest background: each glyph sent once (a run of one glyph, where
-    the terminal repeats, as the glyph and CSI n b), a byte at the least to
-    reach each run of glyphs (a lone LF reaches the cell below and right of
-    the last one drawn), and a colour change (CSI m, 3 bytes at the least)
-    for each colour but the first (a blank needs one of its own only on a
-    background no glyph has)."""
-    def colours(cell):
-        return (cell.fg, cell.bg, cell.bold)
+def shows_glyph(cell):
+    return cell[0] not in " \x00"
+
+
+def fewest_bytes(after, repeats, before=None):
+    """A floor under any drawing of the cells `after` (cells_of): each glyph
+    sent once (a run of one glyph, where the terminal repeats, as the glyph
+    and CSI n b), a byte at the least to reach each run of glyphs but the
+    first (a lone LF reaches the cell below and right of the last one
+    drawn), and a colour change (CSI m, 3 bytes at the least) for each
+    colour but the first.
+    On a cleared screen (no `before`) of its commonest background, blanks on
+    another background are drawn too (a blank needs a colour of its own only
+    on a background no glyph has). Over a screen `before`, only the glyphs
+    that differ from it are counted: blanks may all go in one erase, and a
+    floor may leave that out."""
     backgrounds = {}
-    for y in range(screen.lines):
-        for x in range(screen.columns):
-            backgrounds[screen.buffer[y][x].bg] = backgrounds.get(screen.buffer[y][x].bg, 0) + 1
+    for row in after:
+        for cell in row:
+            backgrounds[cell[2]] = backgrounds.get(cell[2], 0) + 1
     erased = max(backgrounds, key=backgrounds.get)
     total, seen, blanks = 0, set(), set()
-    for y in range(screen.lines):
-        row = [screen.buffer[y][x] for x in range(screen.columns)]
-        # What must be drawn: glyphs, and blanks on another background.
-        drawn = [x for x, c in enumerate(row) if c.data not in " \x00" or c.bg != erased]
+    for y, row in enumerate(after):
+        if before is None:
+            drawn = [x for x, c in enumerate(row) if shows_glyph(c) or c[2] != erased]
+        else:
+            drawn = [x for x, c in enumerate(row) if shows_glyph(c) and c != before[y][x]]
         if not drawn:
             continue
         total += 1
@@ -170,18 +187,41 @@ def fewest_bytes(screen, repeats):
             if i and x - drawn[i - 1] > 1:
                 total += 1
             cell = row[x]
-            key = (cell.data, colours(cell)) if cell.data not in " \x00" else (" ", cell.bg)
-            if cell.data not in " \x00":
-                seen.add(colours(cell))
+            key = cell if shows_glyph(cell) else (" ", cell[2])
+            if shows_glyph(cell):
+                seen.add((cell[1], cell[2], cell[3], cell[4]))
             else:
-                blanks.add(cell.bg)
+                blanks.add(cell[2])
             run = run + 1 if repeats and last == key and x == drawn[i - 1] + 1 else 1
             # A run of k: its glyph, and k - 1 more or a REP of 3 bytes at
             # the least.
             total += 1 if run <= 4 else 0
             last = key
-    blanks -= {bg for _, bg, _ in seen}
-    return total + 3 * max(0, len(seen) + len(blanks) - 1)
+    blanks -= {bg for _, bg, _, _ in seen}
+    # The first run's reach and the first colour may cost nothing.
+    return max(0, total - 1) + 3 * max(0, len(seen) + len(blanks) - 1)
+
+
+def music_bytes(data):
+    return sum(len(m) for m in re.findall(rb"\x1b\[\|[^\x0e]*\x0e", data))
+
+
+def run_floor(caller, repeats):
+    """A floor under the winning run's wait: each typed stretch's screen
+    drawn over the one before it (fewest_bytes) and its tunes as sent, at
+    240 bytes a second; the line is idle when each stretch begins, as
+    line_waits has it."""
+    screens = caller.screens_at_sends + [cells_of(caller.screen)]
+    starts = [0] + [next((i for i, (t, _) in enumerate(caller.chunks) if t >= bound), len(caller.chunks))
+                    for bound in caller.sends] + [len(caller.chunks)]
+    floor = 0
+    for k, screen in enumerate(screens):
+        data = b"".join(c for _, c in caller.chunks[starts[k]:starts[k + 1]])
+        if not data:
+            continue
+        before = screens[k - 1] if k else [[(" ", "default", "default", False, False)] * len(screen[0])] * len(screen)
+        floor += fewest_bytes(screen, repeats, before) + music_bytes(data)
+    return floor / BAUD_BYTES
 
 
 def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
@@ -197,8 +237,8 @@ def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
         art_bytes = sum(len(c) for _, c in caller.chunks[art_from:])
         art_cells = visible_cells(caller.screen)
         # The title's tune goes with it, and counts in both.
-        music = sum(len(m) for _, c in caller.chunks[art_from:] for m in re.findall(rb"\x1b\[\|[^\x0e]*\x0e", c))
-        art_floor = fewest_bytes(caller.screen, attributes != CTERM_ATTRIBUTES) + music
+        music = sum(music_bytes(c) for _, c in caller.chunks[art_from:])
+        art_floor = fewest_bytes(cells_of(caller.screen), attributes != CTERM_ATTRIBUTES) + music
         steps = [(b"x", "Sessions So Far"), (b"x", "instuctions?"), (b"n", "Press Any Key"), (b"x", "Call:"),
                  (b"263-1100\r", "access ID:"), (b"red-deck\r", "There are 8 messages."),
                  (b"4", "(Check this one out majorly!)"), (b"l", "Press Any Key"), (b"x", "Call:"),
@@ -215,10 +255,11 @@ def road_to_the_win(binary, art, attributes=CTERM_ATTRIBUTES):
         caller.until("It took you  1  sessions.")
         total = sum(len(c) for _, c in caller.chunks)
         waits, _ = line_waits(caller.chunks, caller.sends)
+        floor = run_floor(caller, attributes != CTERM_ATTRIBUTES)
         run = caller.now()
         caller.end()
         return {"bytes": total, "waits": waits, "unthrottled": run, "art_bytes": art_bytes, "art_cells": art_cells,
-                "art_floor": art_floor}
+                "art_floor": art_floor, "floor": floor}
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -278,6 +319,7 @@ def main():
     row("the winning run: bytes", lambda w, c, r: "%d" % w["bytes"])
     row("the winning run: seconds waited on the line", lambda w, c, r: "%.1f" % w["waits"], "at most 10",
         lambda w, c, r: w["waits"] <= 10)
+    row("the winning run: the floor under any drawing, s", lambda w, c, r: "%.1f" % w["floor"])
     row("the winning run: seconds unthrottled", lambda w, c, r: "%.1f" % w["unthrottled"])
     row("title art: bytes, visible cells", lambda w, c, r: "%d, %d" % (w["art_bytes"], w["art_cells"]))
     row("title art: bytes per visible cell", lambda w, c, r: "%.2fx" % (w["art_bytes"] / max(1, w["art_cells"])),
@@ -297,6 +339,7 @@ def main():
     row("the winning run: bytes", lambda w, c, r: "%d" % r["bytes"])
     row("the winning run: seconds waited on the line", lambda w, c, r: "%.1f" % r["waits"], "at most 10",
         lambda w, c, r: r["waits"] <= 10)
+    row("the winning run: the floor under any drawing, s", lambda w, c, r: "%.1f" % r["floor"])
     row("title art: bytes, visible cells", lambda w, c, r: "%d, %d" % (r["art_bytes"], r["art_cells"]))
     row("title art: bytes per visible cell", lambda w, c, r: "%.2fx" % (r["art_bytes"] / max(1, r["art_cells"])),
         "at most 1.5x", lambda w, c, r: r["art_bytes"] <= 1.5 * r["art_cells"])
