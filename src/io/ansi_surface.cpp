@@ -53,6 +53,7 @@ void AnsiSurface::SendClear() {
     if (!clearPending_) return;
     clearPending_ = false;
     frame_ += kAnsiClearScreen;
+    if (form_.clearHomes) row_ = col_ = 0;
 }
 
 namespace {
@@ -137,8 +138,8 @@ void AnsiSurface::EraseAll(const Cell& blank) {
     clearPending_ = false;
     SetLook(blank);
     frame_ += "\x1b[2J";
-    // ANSI.SYS homes the cursor, a VT terminal leaves it: either way.
-    row_ = col_ = -1;
+    // ANSI.SYS homes the cursor, a VT terminal leaves it.
+    row_ = col_ = form_.clearHomes ? 0 : -1;
 }
 
 void AnsiSurface::EraseToEnd(int row, int col, const Cell& blank) {

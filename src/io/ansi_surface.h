@@ -43,6 +43,9 @@ struct AnsiForm {
     // A bare LF keeps the column and BS steps back without erasing (CTerm,
     // as its manual says), so short moves down and back are a byte a step.
     bool bareMoves = false;
+    // CSI 2J also homes the cursor (ANSI.SYS; CTerm, whose manual calls it
+    // a violation of ECMA-48 that BBS programs rely on).
+    bool clearHomes = false;
 };
 
 class AnsiSurface : public Surface {
@@ -66,9 +69,10 @@ public:
     void EraseToEnd(int row, int col, const Cell& blank) override;
     bool ScrollsRegions() const override { return form_.scrollsRegions; }
     // Once the terminal has said what it is: a CTerm (or the like) has
-    // scroll regions and SGR 22 and 25, and keeps to the last column.
+    // scroll regions and SGR 22 and 25, keeps to the last column, and homes
+    // the cursor with a clear.
     void SetKnowsCTermCodes(bool on) {
-        form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = form_.bareMoves = on;
+        form_.scrollsRegions = form_.offCodes = form_.staysAtLastColumn = form_.bareMoves = form_.clearHomes = on;
     }
     void SetRepeats(bool on) { form_.repeats = on; }
     // Other bytes on the line hid the cursor (a door's modes).

@@ -112,6 +112,13 @@ bool Presenter::Erase(const Image& looks, const Surface::ByteCosts& costs, std::
         if (net(bg) > net(best)) best = bg;
     bool erased = net(best) >= costs.eraseAll;
     if (erased) {
+        // The erase shows no foreground: it sets the first glyph's on that
+        // background, which is then drawn without a colour code.
+        for (const Cell& look : looks)
+            if (!Blank(look) && look.bg == best && look.fg < 16) {
+                blanks[best].fg = look.fg;
+                break;
+            }
         surface_.EraseAll(blanks[best]);
         shown_.fill(blanks[best]);
     }

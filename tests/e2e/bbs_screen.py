@@ -1,8 +1,9 @@
 """pyte as an ANSI-BBS terminal (CTerm, as its cterm.adoc documents it)
 shows the door: an erase fills every cell it reaches with the current
-colours (pyte skips the cells it never stored), REP (CSI n b) repeats the
-last glyph, and CSI r with no rows is the whole screen again (pyte would
-keep the old bottom)."""
+colours (pyte skips the cells it never stored), and CSI 2J homes the
+cursor as well ("as a violation of ECMA-048", which pyte keeps to); REP
+(CSI n b) repeats the last glyph, and CSI r with no rows is the whole
+screen again (pyte would keep the old bottom)."""
 import pyte
 
 
@@ -25,6 +26,8 @@ class BbsScreen(pyte.Screen):
                 columns = range(0, self.cursor.x + 1)
             for x in columns:
                 self.buffer[y][x] = self.cursor.attrs
+        if how == 2:
+            self.cursor_position()
 
     def repeat_last(self, count=1, *args, **kwargs):
         if self.last is not None:

@@ -84,16 +84,18 @@ TEST_F(AnsiSurfaceTest, FramesMoveOnlyWhereARunDoesNotGoOnAndColourOnlyWhereItCh
 // "CSI ;10H" for no move at all).
 TEST(AnsiShortestForms, EachMoveIsItsShortestForm) {
     const struct {
-        int fromRow, fromCol;  // where a cell was drawn last; -1: nowhere known
+        // Where a cell was drawn last; -1: none since a clear, which homes a
+        // CTerm's cursor and leaves others' unknown.
+        int fromRow, fromCol;
         int row, col;          // where the next cell goes (0-based)
         const char* bytes;
         // What the same move is on a CTerm (bare LF and BS, and the cursor
         // kept in the last column); null: the same.
         const char* cterm = nullptr;
     } kMoves[] = {
-        {-1, -1, 0, 0, "\x1b[H"},
+        {-1, -1, 0, 0, "\x1b[H", ""},
         {-1, -1, 4, 0, "\x1b[5H"},
-        {-1, -1, 0, 9, "\x1b[1;10H"},
+        {-1, -1, 0, 9, "\x1b[1;10H", "\x1b[9C"},
         {-1, -1, 4, 9, "\x1b[5;10H"},
         {2, 4, 2, 5, ""},  // the next cell: no move at all
         {2, 4, 2, 6, "\x1b[C"},
@@ -234,6 +236,27 @@ TEST_F(AnsiSurfaceTest, ALineThatErasesWithTheBackgroundErasesRatherThanWritesBl
     shown.Present(screen);
     EXPECT_EQ(line.sent.find("\x1b[2J"), std::string::npos);
     EXPECT_NE(line.sent.find("\x1b[K"), std::string::npos);
+}
+
+// An erase of the whole screen shows no foreground: it goes in the first
+// glyph's colours, which then need no code of their own; and on a CTerm,
+// which homes the cursor with it, the top left needs no move.
+TEST_F(AnsiSurfaceTest, AScreenErasedGoesInTheFirstGlyphsColours) {
+    for (bool cterm : {false, true}) {
+        Captured line{AnsiForm{.brightCodes = false, .terminalBlinks = true, .sendPalette = false,
+                               .erasesWithBackground = true}};
+        line.SetKnowsCTermCodes(cterm);
+        Presenter shown(line, clock);
+        shown.DrawShortest(line);
+        screen.SetColors(kWhite, kBlue);
+        screen.Blank(1, 25);
+        Write(1, 1, "Top", kYellow, kBlue);
+        Write(2, 1, "Next", kWhite, kBlue);
+        shown.Present(screen);
+        EXPECT_EQ(line.sent, std::string("\x1b[0;1;33;44m\x1b[2J") + (cterm ? "" : "\x1b[H") + "Top\r\n" +
+                                 (cterm ? "\x1b[22;37m" : "\x1b[0;37;44m") + "Next\x1b[?25l")
+            << (cterm ? "on a CTerm" : "on another terminal");
+    }
 }
 
 }  // namespace
