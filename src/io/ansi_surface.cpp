@@ -138,7 +138,8 @@ void AnsiSurface::EraseAll(const Cell& blank) {
     clearPending_ = false;
     SetLook(blank);
     frame_ += "\x1b[2J";
-    // ANSI.SYS homes the cursor, a VT terminal leaves it.
+    // ANSI.SYS and CTerm home the cursor, a VT terminal leaves it: known
+    // only where the terminal said what it is.
     row_ = col_ = form_.clearHomes ? 0 : -1;
 }
 
