@@ -70,8 +70,6 @@ void Presenter::Present(const Screen& screen) {
     shownVersion_ = screen.Version();
 }
 
-bool Presenter::Blank(const Cell& cell) { return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16; }
-
 // Blinking text shown or hidden, unless the surface blinks it itself.
 void Presenter::Look(const Screen& screen, Image& looks) {
     for (int row = 1; row <= kScreenRows; ++row)
@@ -88,10 +86,6 @@ void Presenter::Look(const Screen& screen, Image& looks) {
         }
 }
 
-bool Presenter::Shown(const Cell& look, const Cell& was) const {
-    return look == was || (surface_.SavesBytes() && Blank(look) && Blank(was) && look.bg == was.bg);
-}
-
 bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs) {
     SurfaceSize size = surface_.Size();
     if (!surface_.ScrollsRegions() || size.rows != kScreenRows || size.cols != kScreenCols) return false;
@@ -104,6 +98,12 @@ bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs)
     // below it. A chat adds a line or a few at a time (its warning two,
     // its end four).
     constexpr int kMostRows = 8;
+    // A scroll pays only for changed rows it need not draw again: with
+    // fewer than it costs (a typed key's frame) none is looked for.
+    bool changed[kScreenRows];
+    int changedRows = 0;
+    for (int row = 0; row < kScreenRows; ++row) changedRows += changed[row] = !same(row, row);
+    if (changedRows < costs.scrollRows) return false;
     int bestTop = 0, bestBottom = -1, bestBy = 1, bestGain = 0;
     for (int by = 1; by <= kMostRows; ++by)
         for (int top = 0; top + by < kScreenRows;) {
@@ -112,7 +112,7 @@ bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs)
                 continue;
             }
             int bottom = top, gain = 0;
-            while (bottom + by < kScreenRows && same(bottom, bottom + by)) gain += !same(bottom, bottom), ++bottom;
+            while (bottom + by < kScreenRows && same(bottom, bottom + by)) gain += changed[bottom], ++bottom;
             if (gain > bestGain) bestTop = top, bestBottom = bottom - 1, bestBy = by, bestGain = gain;
             top = bottom;
         }
@@ -129,9 +129,10 @@ void Presenter::Draw(const Screen& screen) {
     hasBlink_ = false;
     // Read once a frame: the surface's figures do not change within one.
     const Surface::ByteCosts costs = surface_.Costs();
+    savesBytes_ = surface_.SavesBytes();
     Image looks;
     Look(screen, looks);
-    bool drew = tried_ && surface_.SavesBytes() ? (this->*tried_)(screen, looks, costs) : DrawCells(looks, costs, true);
+    bool drew = tried_ && savesBytes_ ? (this->*tried_)(screen, looks, costs) : DrawCells(looks, costs, true);
     if (surface_.BlinksItself()) hasBlink_ = false;
     // A clear is sent with the frame after it, though nothing else be.
     drew = drew || cleared_;
@@ -161,7 +162,7 @@ bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, b
             frame.dirty[at] = !Shown(looks[at], shown_[at]);
         }
     frame.passOf.fill(0);
-    if (shortest_ && surface_.SavesBytes()) (this->*shortest_)(frame);
+    if (shortest_ && savesBytes_) (this->*shortest_)(frame);
     bool drew = DrawPasses(frame);
     for (size_t at = 0; at < looks.size(); ++at)
         if (frame.dirty[at]) shown_[at] = looks[at];
@@ -176,7 +177,7 @@ bool Presenter::DrawCells(const Image& looks, const Surface::ByteCosts& costs, b
 // stands in for it meanwhile). A pass's runs, and after the last pass each
 // row's erased tail, are drawn once the pass is laid out.
 bool Presenter::DrawPasses(const Frame& frame) {
-    bool saveBytes = surface_.SavesBytes();
+    bool saveBytes = savesBytes_;
     // One pass at least: the rows' tails are erased in the last.
     int passes = 1;
     for (size_t at = 0; at < frame.looks.size(); ++at)

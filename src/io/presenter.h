@@ -91,7 +91,9 @@ private:
     void (Presenter::*shortest_)(Frame&) = nullptr;
     FrameTrials* frames_ = nullptr;
     // A cell that shows no glyph: its foreground shows nothing.
-    static bool Blank(const Cell& cell);
+    static bool Blank(const Cell& cell) {
+        return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) && cell.fg < 16;
+    }
     // A run at a 0-based cell of the screen.
     void DrawAt(int row, int col, std::span<const Cell> cells);
     // The row's tail of blanks erased from `col`.
@@ -99,7 +101,12 @@ private:
     // The screen as it is to be shown now.
     void Look(const Screen& screen, Image& looks);
     // `look` needs no drawing where `was` is shown.
-    bool Shown(const Cell& look, const Cell& was) const;
+    // Asked of every cell a few times a frame: inline, and the surface's
+    // answer read once a frame.
+    bool Shown(const Cell& look, const Cell& was) const {
+        return look == was || (savesBytes_ && Blank(look) && Blank(was) && look.bg == was.bg);
+    }
+    bool savesBytes_ = false;
     // Erases the whole surface where that is worth it, and finds the rows
     // whose tails are: `tails` gets, for each row, the 0-based column its
     // tail of blanks is erased from (kScreenCols: none), and shown_ the tail.
