@@ -239,7 +239,7 @@ bool Presenter::DrawPasses(const Frame& frame) {
         }
         if (runs_ > 0) drew = true;
         if (order_) {
-            (this->*order_)();
+            (this->*order_)(frame, pass);
         } else {
             for (size_t i = 0; i < runs_; ++i) DrawListed(runList_[i]);
         }

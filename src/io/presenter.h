@@ -79,9 +79,14 @@ private:
     };
     void DrawListed(const Run& run);
     // Draws the pass's runs, each next the one the surface's cursor reaches
-    // in fewest bytes (a border's column goes down a line feed a cell).
-    void DrawNearestFirst();
-    void (Presenter::*order_)() = nullptr;
+    // in fewest bytes (a border's column goes down a line feed a cell), and
+    // each from a few cells before it where those cost less than the move.
+    void DrawNearestFirst(const Frame& frame, int pass);
+    void (Presenter::*order_)(const Frame&, int) = nullptr;
+    // The cells just before the run that can be sent with it, up to `most`
+    // (blanks in its colours, or glyphs shown in them): n of them, in
+    // lead[most - n] to lead[most - 1].
+    int Lead(const Frame& frame, int pass, const Run& run, Cell* lead, int most) const;
     std::array<Cell, kScreenRows * kScreenCols> runCells_;
     std::array<Run, kScreenRows * kScreenCols + kScreenRows> runList_;
     size_t runs_ = 0;

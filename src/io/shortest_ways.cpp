@@ -187,7 +187,7 @@ bool Presenter::Tried(const Screen& screen, const Image& looks, const Surface::B
 // Greedy, from where the cursor stands: of the next runs in row order, the
 // one the shortest move reaches; near enough for art, and no frame waits
 // on a search.
-void Presenter::DrawNearestFirst() {
+void Presenter::DrawNearestFirst(const Frame& frame, int pass) {
     constexpr size_t kLookAhead = 24;
     bool done[kScreenRows * kScreenCols + kScreenRows] = {};
     size_t first = 0;  // the first run not drawn
@@ -201,8 +201,55 @@ void Presenter::DrawNearestFirst() {
             if (bytes < cost) pick = i, cost = bytes;
         }
         done[pick] = true;
-        DrawListed(runList_[pick]);
+        const Run& run = runList_[pick];
+        // A few cells before the run, a byte each, may cost less than the
+        // move to its start: " L>og Out" after CR LF is a blank, not CSI C.
+        constexpr int kMostLead = 4;
+        Cell cells[kMostLead + kScreenCols];
+        int lead = run.length > 0 ? Lead(frame, pass, run, cells, kMostLead) : 0;
+        int from = 0;
+        for (int k = 1; k <= lead; ++k)
+            if (frames_->MoveBytes(originRow_ + run.row, originCol_ + run.col - k) + static_cast<size_t>(k) < cost)
+                from = k, cost = frames_->MoveBytes(originRow_ + run.row, originCol_ + run.col - k) + static_cast<size_t>(k);
+        if (from == 0) {
+            DrawListed(run);
+            continue;
+        }
+        // Tried both ways, since a glyph may be more than a byte.
+        std::copy_n(&runCells_[run.cells], run.length, cells + kMostLead);
+        std::span<const Cell> led(cells + kMostLead - from, static_cast<size_t>(from + run.length));
+        frames_->Mark();
+        DrawAt(run.row, run.col - from, led);
+        size_t ledBytes = frames_->MarkedBytes();
+        frames_->Rewind();
+        DrawListed(run);
+        if (ledBytes < frames_->MarkedBytes()) {
+            frames_->Rewind();
+            DrawAt(run.row, run.col - from, led);
+        }
+        frames_->Unmark();
     }
+}
+
+int Presenter::Lead(const Frame& frame, int pass, const Run& run, Cell* lead, int most) const {
+    const Cell& first = runCells_[run.cells];
+    int n = 0;
+    for (int col = run.col - 1; col >= 0 && n < most; --col) {
+        size_t at = static_cast<size_t>(run.row) * kScreenCols + static_cast<size_t>(col);
+        // What the terminal shows there while this pass is drawn: a cell of
+        // an earlier pass as it looks; one of a later pass may take a blank
+        // meanwhile; one of this pass is another run's.
+        Cell sent{' ', first.fg, first.bg};
+        if (frame.dirty[at] && frame.passOf[at] == pass) break;
+        if (!frame.dirty[at] || frame.passOf[at] < pass) {
+            const Cell& shows = frame.dirty[at] ? frame.looks[at] : shown_[at];
+            if (shows.bg != first.bg || !(Blank(shows) || shows.fg == first.fg)) break;
+            if (!Blank(shows)) sent = shows;
+        }
+        ++n;
+        lead[most - n] = sent;
+    }
+    return n;
 }
 
 }  // namespace zyran

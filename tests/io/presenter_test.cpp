@@ -517,5 +517,24 @@ TEST(PresenterOnALine, TheFirstKeyAfterAnErasedMessageIsOneByte) {
     EXPECT_TRUE(line.terminal.Shows(screen));
 }
 
+// A line that starts a blank or two in goes over the blanks from the row's
+// start, a byte each, where the move to it would cost more: a board's menu
+// is CR LF, the blanks and the text, with no CSI C.
+TEST(PresenterOnALine, ARunGoesOverTheBlanksBeforeItWhereTheyCostLessThanAMove) {
+    CallerLine caller;
+    Screen screen;
+    screen.SetColors(kGreen, kBlack);
+    screen.Blank(1, 25);
+    testing::WriteText(screen, 10, 1, "There are 8 messages.", kGreen);
+    testing::WriteText(screen, 11, 2, "L>og Out", kGreen);
+    testing::WriteText(screen, 12, 2, "#>Message Number", kGreen);
+    testing::WriteText(screen, 13, 3, "R>ead", kGreen);
+    screen.ShowCursor(false);
+    caller.presenter.Present(screen);
+    EXPECT_TRUE(caller.line.terminal.Shows(screen));
+    EXPECT_NE(caller.line.frame.find("messages.\r\n L>og Out\r\n #>Message Number\r\n  R>ead"), std::string::npos)
+        << ::testing::PrintToString(caller.line.frame);
+}
+
 }  // namespace
 }  // namespace zyran
