@@ -208,9 +208,10 @@ void Presenter::DrawNearestFirst(const Frame& frame, int pass) {
         Cell cells[kMostLead + kScreenCols];
         int lead = run.length > 0 ? Lead(frame, pass, run, cells, kMostLead) : 0;
         int from = 0;
-        for (int k = 1; k <= lead; ++k)
-            if (frames_->MoveBytes(originRow_ + run.row, originCol_ + run.col - k) + static_cast<size_t>(k) < cost)
-                from = k, cost = frames_->MoveBytes(originRow_ + run.row, originCol_ + run.col - k) + static_cast<size_t>(k);
+        for (int k = 1; k <= lead; ++k) {
+            size_t bytes = frames_->MoveBytes(originRow_ + run.row, originCol_ + run.col - k) + static_cast<size_t>(k);
+            if (bytes < cost) from = k, cost = bytes;
+        }
         if (from == 0) {
             DrawListed(run);
             continue;

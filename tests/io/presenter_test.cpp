@@ -534,6 +534,21 @@ TEST(PresenterOnALine, ARunGoesOverTheBlanksBeforeItWhereTheyCostLessThanAMove) 
     EXPECT_TRUE(caller.line.terminal.Shows(screen));
     EXPECT_NE(caller.line.frame.find("messages.\r\n L>og Out\r\n #>Message Number\r\n  R>ead"), std::string::npos)
         << ::testing::PrintToString(caller.line.frame);
+    // Not over a glyph shown in other colours, nor over a blank on another
+    // background.
+    CallerLine other;
+    screen.SetColors(kGreen, kBlack);
+    screen.Blank(1, 25);
+    testing::WriteText(screen, 11, 1, "x", kRed);
+    testing::WriteText(screen, 12, 1, " ", kGreen, kBlue);
+    other.presenter.Present(screen);
+    testing::WriteText(screen, 1, 1, "Top", kGreen);
+    other.presenter.Present(screen);
+    testing::WriteText(screen, 10, 1, "There are 8 messages.", kGreen);
+    testing::WriteText(screen, 11, 2, "L>og Out", kGreen);
+    testing::WriteText(screen, 12, 2, "#>Message Number", kGreen);
+    other.presenter.Present(screen);
+    EXPECT_TRUE(other.line.terminal.Shows(screen)) << ::testing::PrintToString(other.line.frame);
 }
 
 }  // namespace
