@@ -102,7 +102,10 @@ bool Presenter::ScrollMoved(const Image& looks, const Surface::ByteCosts& costs)
     // fewer than it costs (a typed key's frame) none is looked for.
     bool changed[kScreenRows];
     int changedRows = 0;
-    for (int row = 0; row < kScreenRows; ++row) changedRows += changed[row] = !same(row, row);
+    for (int row = 0; row < kScreenRows; ++row) {
+        changed[row] = !same(row, row);
+        changedRows += changed[row];
+    }
     if (changedRows < costs.scrollRows) return false;
     int bestTop = 0, bestBottom = -1, bestBy = 1, bestGain = 0;
     for (int by = 1; by <= kMostRows; ++by)
